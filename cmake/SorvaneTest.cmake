@@ -1,0 +1,24 @@
+# sorvane_add_test(NAME <name> SOURCES <files...> [GUI] [LIBS <libs...>])
+#
+# One test executable is one ctest entry. Core tests link the plain C++ core;
+# GUI tests get a QApplication on the offscreen platform from gui_test_main.
+function(sorvane_add_test)
+    cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    set_target_properties(${T_NAME} PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(T_GUI)
+        target_link_libraries(${T_NAME} PRIVATE sorvane_gui sorvane_gui_test_main
+                              Qt6::Test GTest::gtest ${T_LIBS})
+    else()
+        target_link_libraries(${T_NAME} PRIVATE sorvane_core GTest::gtest GTest::gtest_main
+                              ${T_LIBS})
+    endif()
+    target_compile_definitions(${T_NAME} PRIVATE
+        SORVANE_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+        SORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+        TIMEOUT 600)
+endfunction()

@@ -1,0 +1,33 @@
+// Turns the listing options into the one `dir` command line of a listing.
+#pragma once
+
+#include "engine/listing_options.h"
+
+#include <string>
+#include <string_view>
+
+namespace sorvane {
+
+// "/O:..." from the sort boxes, reverse and grouping; empty when neither a
+// priority was handed out nor grouping is on.
+std::string buildSortSwitch(const ListingOptions& options, SortPriorityCount sortPriorityCount);
+
+// "/A:" and the letters A, D, R, S, H of the ticked filters; empty when none.
+std::string buildAttributeSwitch(const ListingOptions& options);
+
+// "/S ", "/V ", "/W ", "/B ", "/L " for the ticked format boxes, in that order.
+std::string buildFormatSwitches(const ListingOptions& options);
+
+// dir "<textDirectory>" <sort> <attributes> <formats>, without redirection.
+std::string buildDirLine(const ListingOptions& options, SortPriorityCount sortPriorityCount);
+
+// The numeric value of a text as the program reads numbers from boxes and the
+// settings file: the number at its start after leading blanks (sign, digits,
+// an optional fraction), 0 when there is none.
+double numericValue(std::string_view text);
+
+// Rounds to the nearest whole number, ties to the even one; saturates at the
+// limits of int.
+int roundHalfEven(double value);
+
+} // namespace sorvane

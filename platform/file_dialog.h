@@ -1,0 +1,45 @@
+// The file-open dialog. Tests set the next answer instead of clicking.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace sorvane::platform {
+
+// A cancelled dialog is reported with this failure code when cancelError is on.
+inline constexpr int kCancelError = 32755;
+// Explorer-style dialog, without the read-only check box.
+inline constexpr int kOpenFlagExplorer = 0x80000;
+inline constexpr int kOpenFlagHideReadOnly = 0x4;
+
+struct OpenFileOptions {
+    int flags = 0;
+    bool cancelError = false;
+    QString title;
+    QString filter;   // "Description|patterns|Description|patterns", patterns split by ';'
+    QString fileName; // starting file name, may be empty
+};
+
+struct OpenFileResult {
+    int error = 0;    // kCancelError when cancelled with cancelError on
+    QString fileName; // full path of the chosen file; empty when cancelled
+};
+
+OpenFileResult showOpenFileDialog(QWidget* parent, const OpenFileOptions& options);
+
+// "A|a;b|B|c" -> "A (a b);;B (c)"
+QString qtFilterFromPipes(const QString& filter);
+
+namespace testing {
+
+// From now on no dialog is shown: each call is recorded and answered with the
+// next queued answer (a path, or std::nullopt for Cancel); Cancel when none.
+void answerFileDialogs();
+void queueOpenFileAnswer(std::optional<QString> fileName);
+// The options of the last dialog asked for.
+OpenFileOptions lastOpenFileOptions();
+
+} // namespace testing
+} // namespace sorvane::platform

@@ -1,0 +1,35 @@
+// Modal message boxes. Tests set the next answers instead of clicking.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class QWidget;
+
+namespace sorvane::platform {
+
+enum class MessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No };
+
+// Shows a modal box with the text, the title and the buttons; returns the
+// button pressed.
+MessageAnswer messageBox(const QString& text, const QString& title, MessageButtons buttons,
+                         QWidget* parent = nullptr);
+
+namespace testing {
+
+struct ShownMessage {
+    QString text;
+    QString title;
+    MessageButtons buttons;
+};
+
+// From now on no box is shown: each call is recorded and answered with the
+// next queued answer, or with Ok (for an OK box) or No (for a Yes/No box).
+void answerMessageBoxes();
+void queueMessageBoxAnswer(MessageAnswer answer);
+// The boxes recorded since the last call, oldest first; clears the record.
+std::vector<ShownMessage> takeShownMessages();
+
+} // namespace testing
+} // namespace sorvane::platform

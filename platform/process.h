@@ -1,0 +1,27 @@
+// Starting programs without waiting for them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sorvane::platform {
+
+// Starts argv[0] with the arguments argv[1..] as a detached process: in a
+// session of its own on POSIX, minimised and without taking the focus on
+// Windows. Does not wait for it and forgets its process identifier.
+// argv[0] is taken as a path when it holds a separator, otherwise it is looked
+// up on PATH. Returns the system's reason when the program could not be
+// started, std::nullopt on success.
+std::optional<std::string> startDetached(const std::vector<std::string>& argv);
+
+// The command that runs a listing script: on POSIX the project's own
+// interpreter `sorvane-cmd` beside the program, on Windows the system's
+// command interpreter.
+std::vector<std::string> scriptRunnerCommand(const std::string& programDirectory,
+                                             const std::string& scriptPath);
+
+// Name of the interpreter executable that sits beside the program.
+const char* interpreterFileName();
+
+} // namespace sorvane::platform

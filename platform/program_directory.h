@@ -1,0 +1,23 @@
+// Where the program lives and where it was started.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sorvane::platform {
+
+// The platform's path separator: '/' on POSIX, '\\' on Windows.
+char pathSeparator();
+
+// The folder that holds the running executable, as the system reports it,
+// without a trailing separator. Tests may point it elsewhere.
+std::string programDirectory();
+void setProgramDirectoryForTesting(std::string directory);
+
+// dir + separator + name: how the program names its files beside itself.
+std::string programFile(std::string_view name);
+
+// The current directory of the process, without a file pattern.
+std::string currentDirectory();
+
+} // namespace sorvane::platform

@@ -1,0 +1,43 @@
+// Small adapters between the windows and Qt widgets, shared by every window.
+#pragma once
+
+#include <QLabel>
+
+class QCheckBox;
+class QWidget;
+
+namespace sorvane::platform {
+
+// 15 twips to a pixel at 96 dpi.
+int twipsToPixels(int twips);
+
+// Fixed border with the given outer size in twips; the frame the window
+// system adds is taken off so the whole window has that size.
+void setFixedOuterSizeTwips(QWidget* window, int widthTwips, int heightTwips);
+
+// A check box's state as 0 (off), 1 (checked) or 2 (greyed).
+int checkState(const QCheckBox* box);
+// Refuses a state outside 0..2 (returns false and leaves the box as it was).
+bool setCheckState(QCheckBox* box, int state);
+
+// A label or picture that reports clicks.
+class ClickableLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// "mailto:" + the feedback address + "?Subject=Feedback about Sorvane".
+QString feedbackUrl();
+// Opens the feedback link with the desktop's mail handler.
+void openFeedbackLink();
+// Makes a label or picture a feedback link: tooltip, pointing hand, blue text
+// for a text label, a click opens the link.
+void makeFeedbackLink(ClickableLabel* label);
+
+} // namespace sorvane::platform
