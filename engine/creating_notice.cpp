@@ -1,0 +1,65 @@
+#include "engine/creating_notice.h"
+
+#include "platform/widgets.h"
+#include "resources/resources.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QLabel>
+#include <QTimer>
+
+namespace sorvane {
+
+frmCreatingListing::frmCreatingListing(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                          Qt::CustomizeWindowHint) {
+    setObjectName(QStringLiteral("frmCreatingListing"));
+    setWindowTitle(QStringLiteral("Sorvane"));
+    // A notice: it must not take the focus from the window the user works in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    platform::setFixedOuterSizeTwips(this, 3900, 1290);
+
+    labelHeading = new QLabel(QStringLiteral("Sorvane - Creating Listing"), this);
+    labelHeading->setObjectName(QStringLiteral("labelHeading"));
+    QFont heading = labelHeading->font();
+    heading.setPointSize(12);
+    heading.setBold(true);
+    labelHeading->setFont(heading);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(picture(QStringLiteral(":/sorvane/picture.svg"), 32, 32));
+
+    // Icon and credit as on the other windows, but here they are not links.
+    imagePrintDirectory = new QLabel(this);
+    imagePrintDirectory->setObjectName(QStringLiteral("imagePrintDirectory"));
+    imagePrintDirectory->setPixmap(picture(QStringLiteral(":/sorvane/icon.svg"), 24, 24));
+    Label2 = new QLabel(QStringLiteral("Freeware by"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label4 = new QLabel(QStringLiteral("Kestrum"), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->addWidget(Image1, 0, 0, 2, 1, Qt::AlignCenter);
+    layout->addWidget(labelHeading, 0, 1, 1, 2);
+    layout->addWidget(imagePrintDirectory, 1, 1, Qt::AlignRight);
+    auto* credit = new QVBoxLayout;
+    credit->setSpacing(0);
+    credit->addWidget(Label2);
+    credit->addWidget(Label4);
+    layout->addLayout(credit, 1, 2);
+    layout->setColumnStretch(2, 1);
+
+    // The timer runs from the window's creation for as long as the program
+    // runs; every tick hides the notice.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(5000);
+    connect(Timer1, &QTimer::timeout, this, &frmCreatingListing::Timer1_Timer);
+    Timer1->start();
+}
+
+void frmCreatingListing::Timer1_Timer() { hide(); }
+
+} // namespace sorvane

@@ -1,0 +1,106 @@
+#include "engine/listing_script_text.h"
+
+namespace sorvane {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+std::string trimBlanks(const std::string& text) {
+    auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return {};
+    }
+    auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+} // namespace
+
+std::string escapePercent(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        out += c;
+        if (c == '%') {
+            out += '%';
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> directoryTextProblem(const std::string& directory) {
+    for (unsigned char c : directory) {
+        if (c == '"') {
+            return "The directory text holds a double quote (\"), which would end the "
+                   "quoted directory of the listing command early. Remove it and try again.";
+        }
+        if (c == '\r' || c == '\n') {
+            return "The directory text holds a line break, which would add a line to the "
+                   "listing script. Remove it and try again.";
+        }
+        if (isControl(c)) {
+            return "The directory text holds a control character, which the listing "
+                   "command cannot take. Remove it and try again.";
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> viewerTextProblem(const std::string& viewer) {
+    for (unsigned char c : viewer) {
+        if (c == '\r' || c == '\n') {
+            return "The viewer text holds a line break, which would add a line to the "
+                   "listing script. Choose the viewer again.";
+        }
+        if (isControl(c)) {
+            return "The viewer text holds a control character, which the listing script "
+                   "cannot take. Choose the viewer again.";
+        }
+    }
+    return std::nullopt;
+}
+
+std::string startViewerLine(const std::string& viewer, const std::string& listingFile,
+                            const FileExists& fileExists) {
+    std::string trimmed = trimBlanks(viewer);
+    // Unquoted, the interpreter would take a path with a blank for a program
+    // and its arguments; quoted as the first word it would be the window title.
+    if (trimmed.find(' ') != std::string::npos && fileExists && fileExists(trimmed)) {
+        return "start \"\" " + quoted(trimmed) + " " + quoted(listingFile);
+    }
+    return "start " + viewer + " " + quoted(listingFile);
+}
+
+std::string viewModeScript(const std::string& dirLine, const std::string& viewer,
+                           const std::string& listingFile, const FileExists& fileExists) {
+    std::string text = dirLine + "  > " + quoted(listingFile);
+    text += kLineEnd;
+    text += startViewerLine(viewer, listingFile, fileExists);
+    text += kLineEnd;
+    return escapePercent(text);
+}
+
+std::string printModeScript(const std::string& dirLine) {
+    std::string text = dirLine + "  > lpt1:";
+    text += kLineEnd;
+    return escapePercent(text);
+}
+
+std::string viewPreviousScript(const std::string& viewer, const std::string& listingFile,
+                               const FileExists& fileExists) {
+    std::string text = startViewerLine(viewer, listingFile, fileExists);
+    text += kLineEnd;
+    return escapePercent(text);
+}
+
+std::string printPreviousScript(const std::string& listingFile) {
+    std::string text = "copy " + quoted(listingFile) + " lpt1:";
+    text += kLineEnd;
+    return escapePercent(text);
+}
+
+} // namespace sorvane

@@ -1,0 +1,62 @@
+#include "platform/message_box.h"
+
+#include <QMessageBox>
+#include <deque>
+
+namespace sorvane::platform {
+namespace {
+
+struct Answering {
+    bool enabled = false;
+    std::deque<MessageAnswer> queued;
+    std::vector<testing::ShownMessage> shown;
+};
+
+Answering& answering() {
+    static Answering state;
+    return state;
+}
+
+} // namespace
+
+MessageAnswer messageBox(const QString& text, const QString& title, MessageButtons buttons,
+                         QWidget* parent) {
+    auto& state = answering();
+    if (state.enabled) {
+        state.shown.push_back({text, title, buttons});
+        if (!state.queued.empty()) {
+            MessageAnswer answer = state.queued.front();
+            state.queued.pop_front();
+            return answer;
+        }
+        return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
+    }
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(text);
+    if (buttons == MessageButtons::Ok) {
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+        return MessageAnswer::Ok;
+    }
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+namespace testing {
+
+void answerMessageBoxes() { answering().enabled = true; }
+
+void queueMessageBoxAnswer(MessageAnswer answer) { answering().queued.push_back(answer); }
+
+std::vector<ShownMessage> takeShownMessages() {
+    std::vector<ShownMessage> shown;
+    shown.swap(answering().shown);
+    return shown;
+}
+
+} // namespace testing
+} // namespace sorvane::platform

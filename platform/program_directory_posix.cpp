@@ -1,0 +1,68 @@
+#include "platform/program_directory.h"
+
+#include <cerrno>
+#include <climits>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace sorvane::platform {
+namespace {
+
+std::optional<std::string>& overrideDirectory() {
+    static std::optional<std::string> directory;
+    return directory;
+}
+
+std::string executableDirectory() {
+    std::string buffer(PATH_MAX, '\0');
+    ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length <= 0) {
+        return currentDirectory();
+    }
+    buffer.resize(static_cast<size_t>(length));
+    auto slash = buffer.rfind('/');
+    if (slash == std::string::npos) {
+        return currentDirectory();
+    }
+    return slash == 0 ? std::string("/") : buffer.substr(0, slash);
+}
+
+} // namespace
+
+char pathSeparator() { return '/'; }
+
+std::string programDirectory() {
+    if (overrideDirectory()) {
+        return *overrideDirectory();
+    }
+    static const std::string directory = executableDirectory();
+    return directory;
+}
+
+void setProgramDirectoryForTesting(std::string directory) {
+    overrideDirectory() = std::move(directory);
+}
+
+std::string programFile(std::string_view name) {
+    std::string path = programDirectory();
+    if (path.empty() || path.back() != pathSeparator()) {
+        path += pathSeparator();
+    }
+    path += name;
+    return path;
+}
+
+std::string currentDirectory() {
+    std::string buffer(PATH_MAX, '\0');
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) {
+            return ".";
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+    return buffer;
+}
+
+} // namespace sorvane::platform
