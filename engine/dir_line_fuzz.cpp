@@ -71,13 +71,16 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     auto script = viewModeScript(buildDirLine(o, count), f[6], listing,
                                  [](const std::string&) { return false; });
     auto lines = cmd::splitScriptLines(script);
-    check(lines.size() == 2 || (lines.size() == 1 && script.find("start") == 0));
+    check(lines.size() == 2);
     auto first = cmd::splitCommandLine(lines[0]);
     check(first.words.size() >= 2);
     check(first.words[0].text == "dir" && !first.words[0].quoted);
     check(first.words[1].quoted && first.words[1].text == o.textDirectory);
     for (size_t i = 2; i < first.words.size(); ++i) {
-        check(!first.words[i].quoted && first.words[i].text.front() == '/');
+        // Only switch text follows the directory (a gap in the sort slots
+        // splits "/O: N" into two words, both made of switch letters).
+        check(!first.words[i].quoted &&
+              first.words[i].text.find_first_not_of("/:-OADRSHGNEVWBL") == std::string::npos);
     }
     check(first.output && first.output->target.text == listing && !first.output->append);
     return 0;

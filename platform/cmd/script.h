@@ -21,7 +21,7 @@ std::optional<std::string> readScriptFile(const std::string& path, std::string* 
 struct Word {
     std::string text;
     // Any part of the word stood in double quotes; such a word is never a
-    // switch and never a device name.
+    // switch.
     bool quoted = false;
 };
 
