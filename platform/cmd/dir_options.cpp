@@ -5,7 +5,9 @@
 namespace sorvane::cmd {
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool isSortLetter(char c) {
     switch (upper(c)) {
@@ -140,8 +142,8 @@ std::optional<std::string> applyOne(std::string_view sw, DirOptions& options) {
         // Which time to show (C, A, W): always the time of last change here.
         std::string_view which = valueOf(rest);
         if (negated || which.size() > 1 ||
-            (which.size() == 1 && std::string_view("CAWcaw").find(which.front()) ==
-                                      std::string_view::npos)) {
+            (which.size() == 1 &&
+             std::string_view("CAWcaw").find(which.front()) == std::string_view::npos)) {
             return invalidSwitch(sw);
         }
         return std::nullopt;
@@ -205,8 +207,7 @@ bool isSortContinuation(const Word& word) {
 bool isSortSwitchWord(const std::string& text) {
     // The last switch of the word is a sort switch.
     std::size_t slash = text.rfind('/');
-    return slash != std::string::npos && slash + 1 < text.size() &&
-           upper(text[slash + 1]) == 'O';
+    return slash != std::string::npos && slash + 1 < text.size() && upper(text[slash + 1]) == 'O';
 }
 
 } // namespace

@@ -11,12 +11,12 @@ namespace sorvane::cmd {
 
 // Attribute bits of a listed entry.
 enum Attribute : unsigned {
-    kDirectory = 1u << 0,  // D
-    kHidden = 1u << 1,     // H
-    kSystem = 1u << 2,     // S
-    kReadOnly = 1u << 3,   // R
-    kArchive = 1u << 4,    // A
-    kLink = 1u << 5,       // L (a symbolic link)
+    kDirectory = 1u << 0, // D
+    kHidden = 1u << 1,    // H
+    kSystem = 1u << 2,    // S
+    kReadOnly = 1u << 3,  // R
+    kArchive = 1u << 4,   // A
+    kLink = 1u << 5,      // L (a symbolic link)
 };
 
 struct SortCriterion {
@@ -42,11 +42,11 @@ struct DirOptions {
     unsigned required = 0;
     unsigned excluded = 0;
 
-    bool subdirectories = false; // /S
-    bool verbose = false;        // /V
-    bool wide = false;           // /W
-    bool bare = false;           // /B
-    bool lowercase = false;      // /L
+    bool subdirectories = false;     // /S
+    bool verbose = false;            // /V
+    bool wide = false;               // /W
+    bool bare = false;               // /B
+    bool lowercase = false;          // /L
     bool thousandsSeparators = true; // /-C turns them off
 
     bool operator==(const DirOptions&) const = default;

@@ -1,0 +1,67 @@
+// Where a command's output goes: the console, a file, or a spool file that is
+// handed to the printer when the command is done. Problems go to standard
+// error at once and are kept for the end of the run.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvane::cmd {
+
+// A buffered writer over a file descriptor. Write errors are remembered; the
+// first one is the reason returned by error().
+class Output {
+public:
+    explicit Output(int fd) : fd_(fd) { buffer_.reserve(kCapacity); }
+    ~Output() { flush(); }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    void write(std::string_view text) {
+        if (buffer_.size() + text.size() > kCapacity) {
+            flush();
+            if (text.size() > kCapacity) {
+                writeAll(text);
+                return;
+            }
+        }
+        buffer_.append(text);
+    }
+    void put(char c) {
+        if (buffer_.size() + 1 > kCapacity) {
+            flush();
+        }
+        buffer_.push_back(c);
+    }
+    // Listings are Linux text files: lines end in LF.
+    void endLine() { put('\n'); }
+    void line(std::string_view text) {
+        write(text);
+        endLine();
+    }
+    void flush();
+    const std::string& error() const { return error_; }
+
+private:
+    static constexpr std::size_t kCapacity = 1 << 16;
+    void writeAll(std::string_view text);
+
+    int fd_;
+    std::string buffer_;
+    std::string error_;
+};
+
+// Every problem of a run, in order. report() also writes the text to
+// standard error straight away.
+class Problems {
+public:
+    void report(std::string text);
+    const std::vector<std::string>& all() const { return list_; }
+    bool empty() const { return list_.empty(); }
+
+private:
+    std::vector<std::string> list_;
+};
+
+} // namespace sorvane::cmd

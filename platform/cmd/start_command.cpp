@@ -1,0 +1,167 @@
+#include "platform/cmd/start_command.h"
+
+#include <cstdlib>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sorvane::cmd {
+namespace {
+
+bool isExecutableFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// "mailto:x", "https://...": a scheme of two or more letters, then a colon.
+bool looksLikeAddress(const std::string& text) {
+    std::size_t colon = text.find(':');
+    if (colon == std::string::npos || colon < 2) {
+        return false;
+    }
+    for (std::size_t i = 0; i < colon; ++i) {
+        char c = text[i];
+        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        if (!letter && !(i > 0 && other)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string notFound(const std::string& name) {
+    return "Cannot find '" + name +
+           "'. Make sure you typed the name correctly, and then try again.";
+}
+
+std::string backslashesToSlashes(std::string text) {
+    for (char& c : text) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+std::optional<std::string> findProgram(const std::string& name) {
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    if (name.find('/') != std::string::npos) {
+        return isExecutableFile(name) ? std::optional<std::string>(name) : std::nullopt;
+    }
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        std::size_t colon = rest.find(':');
+        std::string_view folder = rest.substr(0, colon);
+        std::string candidate = folder.empty() ? std::string(".") : std::string(folder);
+        candidate += '/';
+        candidate += name;
+        if (isExecutableFile(candidate)) {
+            return candidate;
+        }
+        if (colon == std::string_view::npos) {
+            return std::nullopt;
+        }
+        rest.remove_prefix(colon + 1);
+    }
+}
+
+bool isWindowsViewerName(const std::string& name) {
+    std::string lower;
+    for (char c : name) {
+        lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return lower == "notepad" || lower == "notepad.exe" || lower == "wordpad" ||
+           lower == "wordpad.exe" || lower == "edit.com" || lower == "winword.exe";
+}
+
+StartPlan planStart(const std::vector<Word>& words) {
+    StartPlan plan;
+    std::size_t first = 0;
+    if (words.size() >= 2 && words[0].quoted) {
+        first = 1; // the window title
+    }
+    if (first >= words.size()) {
+        return plan; // "start" alone: nothing to do here
+    }
+    const Word& programWord = words[first];
+    std::string program = programWord.text;
+    std::size_t argsFrom = first + 1;
+
+    auto open = [&](const std::string& target) {
+        auto opener = findProgram("xdg-open");
+        if (!opener) {
+            plan.problem = "Cannot open '" + target +
+                           "': no desktop application is set up to open it (xdg-open is missing).";
+            return;
+        }
+        plan.argv = {*opener, target};
+    };
+
+    std::optional<std::string> resolved = findProgram(program);
+    if (!resolved && !programWord.quoted) {
+        // An unquoted path with blanks arrives as several words.
+        std::string joined = program;
+        for (std::size_t i = first + 1; i < words.size() && !words[i].quoted; ++i) {
+            joined += ' ';
+            joined += words[i].text;
+            if (joined.find('/') != std::string::npos && isExecutableFile(joined)) {
+                resolved = joined;
+                argsFrom = i + 1;
+                break;
+            }
+        }
+    }
+    if (resolved) {
+        plan.argv.push_back(*resolved);
+        for (std::size_t i = argsFrom; i < words.size(); ++i) {
+            plan.argv.push_back(words[i].text);
+        }
+        return plan;
+    }
+    if (isWindowsViewerName(program)) {
+        if (argsFrom >= words.size()) {
+            plan.problem = notFound(program);
+            return plan;
+        }
+        open(backslashesToSlashes(words[argsFrom].text));
+        return plan;
+    }
+    if (looksLikeAddress(program)) {
+        open(program);
+        return plan;
+    }
+    if (exists(program)) {
+        open(program);
+        return plan;
+    }
+    plan.problem = notFound(program);
+    return plan;
+}
+
+void runStart(const std::vector<Word>& words, const Launcher& launch, Problems& problems) {
+    StartPlan plan = planStart(words);
+    if (plan.problem) {
+        problems.report(*plan.problem);
+        return;
+    }
+    if (plan.argv.empty()) {
+        return;
+    }
+    if (auto error = launch(plan.argv)) {
+        problems.report("Cannot start '" + plan.argv.front() + "': " + *error);
+    }
+}
+
+} // namespace sorvane::cmd

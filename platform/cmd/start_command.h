@@ -1,0 +1,46 @@
+// The `start` command: starts a program (or opens a file or address with the
+// desktop's default application) without waiting for it.
+#pragma once
+
+#include "platform/cmd/output.h"
+#include "platform/cmd/script.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sorvane::cmd {
+
+// Starts argv detached and returns the reason when it could not be started.
+using Launcher = std::function<std::optional<std::string>(const std::vector<std::string>& argv)>;
+
+// The executable a program name stands for: the name itself when it holds a
+// "/" (it must be an executable file), otherwise the first executable of
+// that name in the folders of PATH.
+std::optional<std::string> findProgram(const std::string& name);
+
+// True for the viewer names that the program offers by default and that only
+// exist on Windows: "notepad", "notepad.exe", "wordpad", "wordpad.exe",
+// "edit.com", "winword.exe" (in any case).
+bool isWindowsViewerName(const std::string& name);
+
+// What `start` is to run, worked out from its words.
+struct StartPlan {
+    std::vector<std::string> argv; // empty when there is nothing to start
+    std::optional<std::string> problem;
+};
+
+// start [""] PROGRAM ARGS...: a quoted first word followed by more words is
+// the window title and is ignored; an unquoted first word is the program even
+// when it begins with "/". A program that cannot be found but is one of the
+// Windows viewer names, a lone quoted word that names a document or an
+// address ("mailto:..."), and an existing file that is not executable are
+// opened with xdg-open. Unquoted words of a path with blanks ("/opt/my
+// tools/view") are joined back when the joined path names a program.
+StartPlan planStart(const std::vector<Word>& words);
+
+// Runs the plan through launch; reports every problem.
+void runStart(const std::vector<Word>& words, const Launcher& launch, Problems& problems);
+
+} // namespace sorvane::cmd
