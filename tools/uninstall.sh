@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Removes exactly what tools/install.sh installed, listed in the
+# install_manifest.txt beside this script. The files Sorvane wrote itself
+# (sorvane.ini, SoRvAnE.bat, PrintDirectory.txt) stay unless --purge is given.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+purge=0
+case "${1:-}" in
+--purge) purge=1 ;;
+"") ;;
+*) echo "usage: uninstall.sh [--purge]" >&2; exit 2 ;;
+esac
+
+manifest="$here/install_manifest.txt"
+if [ ! -f "$manifest" ]; then
+    echo "uninstall.sh: $manifest is missing; nothing removed" >&2
+    exit 1
+fi
+
+while IFS= read -r file; do
+    [ -n "$file" ] || continue
+    if [ -e "$file" ] || [ -L "$file" ]; then
+        rm -f -- "$file"
+    fi
+    # Folders the installer made and that are empty now go too.
+    dir=$(dirname -- "$file")
+    rmdir -p --ignore-fail-on-non-empty -- "$dir" 2>/dev/null || true
+done < "$manifest"
+
+if [ "$purge" -eq 1 ]; then
+    rm -f -- "$here/sorvane.ini" "$here/SoRvAnE.bat" "$here/PrintDirectory.txt"
+fi
+rm -f -- "$manifest" "$here/uninstall.sh"
+rmdir -- "$here" 2>/dev/null || true
+if [ -d "$here" ]; then
+    echo "Sorvane is removed; your settings and listings stay in $here (uninstall.sh --purge removes them too)."
+else
+    echo "Sorvane is removed."
+fi
