@@ -23,15 +23,16 @@ while IFS= read -r file; do
     if [ -e "$file" ] || [ -L "$file" ]; then
         rm -f -- "$file"
     fi
-    # Folders the installer made and that are empty now go too.
-    dir=$(dirname -- "$file")
-    rmdir -p --ignore-fail-on-non-empty -- "$dir" 2>/dev/null || true
 done < "$manifest"
 
 if [ "$purge" -eq 1 ]; then
     rm -f -- "$here/sorvane.ini" "$here/SoRvAnE.bat" "$here/PrintDirectory.txt"
 fi
 rm -f -- "$manifest" "$here/uninstall.sh"
+# The folders that are Sorvane's own go when they are empty; shared ones
+# (bin, share/applications, the icon theme) stay.
+prefix=$(cd "$here/../.." && pwd)
+rmdir -- "$prefix/share/sorvane/nautilus-scripts" "$prefix/share/sorvane" 2>/dev/null || true
 rmdir -- "$here" 2>/dev/null || true
 if [ -d "$here" ]; then
     echo "Sorvane is removed; your settings and listings stay in $here (uninstall.sh --purge removes them too)."
