@@ -6,7 +6,20 @@
 
 namespace sorvane::chooser {
 
-DriveList::DriveList(QWidget* parent) : QComboBox(parent), source_(&DriveList::systemMountTable) {
+namespace {
+DriveList::MountTableSource& replacedMountTable() {
+    static DriveList::MountTableSource source;
+    return source;
+}
+} // namespace
+
+void testing::replaceMountTable(DriveList::MountTableSource source) {
+    replacedMountTable() = std::move(source);
+}
+
+DriveList::DriveList(QWidget* parent)
+    : QComboBox(parent),
+      source_(replacedMountTable() ? replacedMountTable() : MountTableSource(&systemMountTable)) {
     setEditable(false);
     connect(this, &QComboBox::activated, this, &DriveList::chosen);
     refreshDrives();

@@ -51,4 +51,10 @@ private:
     QString heldPath_;
 };
 
+namespace testing {
+// Drive lists created from now on read this mount table instead of the
+// system's; an empty function restores the system's.
+void replaceMountTable(DriveList::MountTableSource source);
+} // namespace testing
+
 } // namespace sorvane::chooser

@@ -1,0 +1,129 @@
+#include "chooser/directory_reader.h"
+#include "platform/test_support.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace sorvane::chooser {
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST(DirectoryReader, ListsDirectoriesAndFilesApartInDisplayOrder) {
+    test::TempDir dir;
+    fs::create_directory(dir / "beta");
+    fs::create_directory(dir / "Alpha");
+    fs::create_directory(dir / ".config"); // hidden directory: not offered
+    test::writeFile(dir / "zeta.txt", "z");
+    test::writeFile(dir / "Readme", "r");
+    test::writeFile(dir / "b.TXT", "b");
+    test::writeFile(dir / ".hidden", "h"); // kept: a pattern with a dot shows it
+    fs::create_directory_symlink(dir / "beta", dir / "link-to-beta");
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
+
+    const auto contents = readDirectory(dir.str());
+    ASSERT_TRUE(contents.has_value());
+    EXPECT_EQ(contents->directories, (Names{"Alpha", "beta", "link-to-beta"}));
+    EXPECT_EQ(contents->files, (Names{".hidden", "b.TXT", "dangling", "Readme", "zeta.txt"}));
+}
+
+TEST(DirectoryReader, EmptyDirectoryIsReadable) {
+    test::TempDir dir;
+    const auto contents = readDirectory(dir.str());
+    ASSERT_TRUE(contents.has_value());
+    EXPECT_TRUE(contents->directories.empty());
+    EXPECT_TRUE(contents->files.empty());
+}
+
+TEST(DirectoryReader, NothingForWhatCannotBeRead) {
+    test::TempDir dir;
+    test::writeFile(dir / "file.txt", "x");
+    EXPECT_FALSE(readDirectory((dir / "missing").string()).has_value());
+    EXPECT_FALSE(readDirectory((dir / "file.txt").string()).has_value());
+    fs::create_directory(dir / "removed");
+    fs::remove(dir / "removed");
+    EXPECT_FALSE(readDirectory((dir / "removed").string()).has_value());
+}
+
+TEST(DirectoryReader, NothingForADirectoryWithoutReadPermission) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads every directory";
+    test::TempDir dir;
+    fs::create_directory(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::none);
+    EXPECT_FALSE(readDirectory((dir / "locked").string()).has_value());
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+}
+
+TEST(DirectoryReader, AbsoluteCleanPath) {
+    const struct {
+        std::string path;
+        std::string clean;
+    } cases[] = {
+        {"/", "/"},
+        {"/home/user", "/home/user"},
+        {"/home/user/", "/home/user"},
+        {"//home///user//", "/home/user"},
+        {"/home/./user/.", "/home/user"},
+        {"/home/user/../other", "/home/other"},
+        {"/..", "/"},
+        {"/../../etc", "/etc"},
+        {"docs", "/base/dir/docs"},
+        {"./docs/../pics", "/base/dir/pics"},
+        {"..", "/base"},
+        {"", "/base/dir"},
+        {"C:\\*.*", "/base/dir/C:\\*.*"}, // a backslash is part of a name here
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(absoluteCleanPath(c.path, "/base/dir"), c.clean) << c.path;
+}
+
+TEST(DirectoryReader, ParentAndJoin) {
+    EXPECT_EQ(parentPath("/"), "/");
+    EXPECT_EQ(parentPath("/home"), "/");
+    EXPECT_EQ(parentPath("/home/user"), "/home");
+    EXPECT_EQ(joinPath("/", "etc"), "/etc");
+    EXPECT_EQ(joinPath("/home", "user"), "/home/user");
+}
+
+TEST(DirectoryReader, NearestReadableDirectoryOfATypedText) {
+    test::TempDir dir;
+    fs::create_directories(dir / "docs" / "old");
+    test::writeFile(dir / "docs" / "letter.txt", "x");
+    const std::string docs = (dir / "docs").string();
+    const std::string base = (dir / "docs" / "old").string();
+    const struct {
+        std::string text;
+        std::string opens;
+    } cases[] = {
+        {docs, docs},
+        {docs + "/", docs},
+        {docs + "/*.*", docs},
+        {docs + "/*.txt", docs},
+        {docs + "/letter.txt", docs},           // a file: its folder
+        {docs + "/missing/deeper/*.doc", docs}, // nearest existing folder above
+        {"C:\\*.*", base},                      // the design value: a name in the base
+        {"", base},
+        {"old", base},
+        {"../docs", docs},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nearestReadableDirectory(c.text, base), c.opens) << c.text;
+}
+
+TEST(DirectoryReader, NearestReadableDirectoryFallsBackToTheRoot) {
+    test::TempDir dir;
+    const std::string gone = (dir / "gone").string();
+    fs::create_directory(gone);
+    fs::remove(gone);
+    // The base directory itself has gone: relative texts end at the root.
+    EXPECT_EQ(nearestReadableDirectory("", gone), "/");
+    EXPECT_EQ(nearestReadableDirectory("*.*", gone), dir.str());
+    EXPECT_EQ(nearestReadableDirectory("/no such folder/*.*", gone), "/");
+}
+
+} // namespace
+} // namespace sorvane::chooser
