@@ -48,3 +48,10 @@ install(CODE [[
                               WORLD_READ WORLD_EXECUTE)
     endforeach()
 ]])
+
+if(SORVANE_BUILD_TESTS AND TARGET sorvane AND TARGET sorvane-cmd AND NOT WIN32)
+    add_test(NAME install_test
+             COMMAND bash ${CMAKE_SOURCE_DIR}/app/desktop/install_test.sh
+                     ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+    set_tests_properties(install_test PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+endif()
