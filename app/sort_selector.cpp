@@ -1,0 +1,21 @@
+#include "app/sort_selector.h"
+
+namespace sorvane {
+
+std::string priorityText(SortPriorityCount priority) {
+    const int value = priority;
+    if (value < 0) {
+        return std::to_string(value);
+    }
+    return " " + std::to_string(value);
+}
+
+SortBoxClick clickSortBox(std::string_view boxText, SortPriorityCount& sortPriorityCount) {
+    if (!boxText.empty()) {
+        return {true, {}};
+    }
+    sortPriorityCount = static_cast<SortPriorityCount>(sortPriorityCount + 1);
+    return {false, priorityText(sortPriorityCount)};
+}
+
+} // namespace sorvane
