@@ -73,9 +73,7 @@ std::optional<std::string> addSortLetters(std::string_view text, DirOptions& opt
         }
         reverse = false;
     }
-    if (reverse) {
-        return badParameter(text);
-    }
+    // A final "-" reverses nothing: it stood before an empty priority slot.
     return std::nullopt;
 }
 
@@ -234,22 +232,23 @@ std::optional<std::string> applySwitchWord(const std::string& word, DirOptions& 
 
 DirParse parseDirArguments(const std::vector<Word>& words) {
     DirParse result;
-    bool afterSortSwitch = false;
-    for (const Word& word : words) {
-        if (afterSortSwitch && isSortContinuation(word)) {
-            if (auto error = addSortLetters(word.text, result.options)) {
-                result.error = error;
-                return result;
-            }
-            continue;
-        }
-        afterSortSwitch = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const Word& word = words[i];
         if (!word.quoted && word.text.size() >= 2 && word.text.front() == '/') {
+            // The words of a sort order split by empty priority slots belong
+            // to the sort switch: "/O:G-" "S" "N" reads as "/O:G-SN".
+            std::string text = word.text;
+            std::size_t last = i;
+            if (isSortSwitchWord(text)) {
+                while (last + 1 < words.size() && isSortContinuation(words[last + 1])) {
+                    text += words[++last].text;
+                }
+            }
             DirOptions trial = result.options;
-            auto error = applySwitchWord(word.text, trial);
+            auto error = applySwitchWord(text, trial);
             if (!error) {
                 result.options = std::move(trial);
-                afterSortSwitch = isSortSwitchWord(word.text);
+                i = last;
                 continue;
             }
             // A short word such as "/Z" or "/O:X" is a mistyped switch; a

@@ -1,0 +1,163 @@
+#include "platform/cmd/cmd_test_support.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace sorvane::cmd::testing {
+
+TempFolder::TempFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/sorvane-cmd-test-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!::mkdtemp(buffer.data())) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    path_ = buffer.data();
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    // Read-only folders of a fixture must be writable again to be removed.
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             path_, std::filesystem::directory_options::skip_permission_denied, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+        if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
+        }
+    }
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string interpreterPath() {
+    return std::string(SORVANE_BIN_DIR) + "/sorvane-cmd";
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+bool waitForFile(const std::string& path, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (::access(path.c_str(), F_OK) == 0) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+namespace {
+
+RunResult runWith(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                  const std::string& outPath, const std::string& errPath) {
+    RunResult result;
+    pid_t child = ::fork();
+    if (child == 0) {
+        int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int in = ::open("/dev/null", O_RDONLY);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        std::vector<char*> args;
+        for (const auto& a : argv) {
+            args.push_back(const_cast<char*>(a.c_str()));
+        }
+        args.push_back(nullptr);
+        std::vector<char*> vars;
+        for (const auto& v : env) {
+            vars.push_back(const_cast<char*>(v.c_str()));
+        }
+        vars.push_back(nullptr);
+        ::execvpe(args[0], args.data(), vars.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = readFile(outPath);
+    result.err = readFile(errPath);
+    return result;
+}
+
+std::vector<std::string> currentEnvironment() {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        env.emplace_back(*e);
+    }
+    return env;
+}
+
+} // namespace
+
+RunResult runScript(const TempFolder& folder, const std::string& script,
+                    const std::map<std::string, std::string>& environment) {
+    std::string scriptPath = folder / "script.bat";
+    writeFile(scriptPath, script);
+    std::map<std::string, std::string> vars;
+    for (const std::string& entry : currentEnvironment()) {
+        auto eq = entry.find('=');
+        if (eq != std::string::npos) {
+            vars[entry.substr(0, eq)] = entry.substr(eq + 1);
+        }
+    }
+    vars.erase("DISPLAY");
+    vars.erase("WAYLAND_DISPLAY");
+    vars.erase("LANG");
+    vars.erase("LANGUAGE");
+    vars["TZ"] = "UTC";
+    vars["LC_ALL"] = "C.UTF-8";
+    for (const auto& [name, value] : environment) {
+        if (value.empty()) {
+            vars.erase(name);
+        } else {
+            vars[name] = value;
+        }
+    }
+    std::vector<std::string> env;
+    for (const auto& [name, value] : vars) {
+        env.push_back(name + "=" + value);
+    }
+    return runWith({interpreterPath(), scriptPath}, env, folder / "stdout.txt",
+                   folder / "stderr.txt");
+}
+
+RunResult runCommand(const std::vector<std::string>& argv) {
+    char outName[] = "/tmp/sorvane-cmd-run-XXXXXX";
+    int fd = ::mkstemp(outName);
+    ::close(fd);
+    std::string out = outName;
+    std::string err = out + ".err";
+    RunResult result = runWith(argv, currentEnvironment(), out, err);
+    ::unlink(out.c_str());
+    ::unlink(err.c_str());
+    return result;
+}
+
+} // namespace sorvane::cmd::testing

@@ -1,0 +1,115 @@
+#include "platform/cmd/dir_listing.h"
+#include "platform/cmd/text.h"
+
+#include <clocale>
+#include <gtest/gtest.h>
+
+namespace sorvane::cmd {
+namespace {
+
+TEST(MatchWildcard, MatchesWithoutRegardToCase) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"*.*", "README", true},
+        {"*.*", ".profile", true},
+        {"*", "a.b.c", true},
+        {"*.txt", "Alpha.TXT", true},
+        {"*.txt", "alpha.txt.bak", false},
+        {"*.TXT", "notes.txt", true},
+        {"a?c", "ABC", true},
+        {"a?c", "ac", false},
+        {"a*b*c", "aXXbYYc", true},
+        {"a*b*c", "aXXbYY", false},
+        {"*.", "Makefile", true},
+        {"*.", "make.file", false},
+        {"read*.*", "readme", true},
+        {"exact.name", "EXACT.NAME", true},
+        {"exact.name", "exact.names", false},
+        {"*ü*", "GRÜN", true},
+        {"??", "äb", true},
+        {"**a", "a", true},
+        {"", "", true},
+        {"", "x", false},
+    };
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    for (const auto& c : cases) {
+        EXPECT_EQ(matchWildcard(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+    }
+}
+
+TEST(MatchWildcard, StaysFastOnPathologicalPatterns) {
+    std::string name(5000, 'a');
+    std::string pattern;
+    for (int i = 0; i < 200; ++i) {
+        pattern += "*a";
+    }
+    pattern += "b";
+    EXPECT_FALSE(matchWildcard(pattern, name));
+}
+
+TEST(TextHelpers, LowerCaseCompareAndThousands) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    EXPECT_EQ(toLowerText("My DOCS/Ärger.TXT"), "my docs/ärger.txt");
+    EXPECT_EQ(toLowerText(std::string("A\xff"
+                                      "B")),
+              std::string("a\xff"
+                          "b"));
+    EXPECT_LT(compareNames("alpha", "Beta"), 0);
+    EXPECT_LT(compareNames("Alpha", "alpha"), 0); // equal but for case: by bytes
+    EXPECT_EQ(compareNames("same", "same"), 0);
+    EXPECT_EQ(groupThousands(0, ","), "0");
+    EXPECT_EQ(groupThousands(999, ","), "999");
+    EXPECT_EQ(groupThousands(1000, ","), "1,000");
+    EXPECT_EQ(groupThousands(1234567, "."), "1.234.567");
+    EXPECT_EQ(groupThousands(18446744073709551615ull, ","), "18,446,744,073,709,551,615");
+}
+
+TEST(ParseDosAttrib, ReadsOnlyTheTextForm) {
+    EXPECT_EQ(parseDosAttrib("0x20"), 0x20u);
+    EXPECT_EQ(parseDosAttrib(std::string("0x22\0", 5)), 0x22u);
+    EXPECT_EQ(parseDosAttrib("0X6"), 0x6u);
+    EXPECT_EQ(parseDosAttrib(""), std::nullopt);
+    EXPECT_EQ(parseDosAttrib("0x"), std::nullopt);
+    EXPECT_EQ(parseDosAttrib("22"), std::nullopt);
+    EXPECT_EQ(parseDosAttrib("0xZZ"), std::nullopt);
+    EXPECT_EQ(parseDosAttrib(std::string("\x03\x00\x04\x00", 4)), std::nullopt);
+}
+
+bool fakeIsDirectory(const std::string& path) {
+    return path == "/" || path == "/home" || path == "/home/u" || path == "/home/u/My Docs";
+}
+
+TEST(ResolveSpec, SplitsFolderAndPattern) {
+    struct Case {
+        const char* spec;
+        const char* folder;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {"/home/u/My Docs", "/home/u/My Docs", "*"},
+        {"/home/u/My Docs/", "/home/u/My Docs", "*"},
+        {"/home/u/*.txt", "/home/u", "*.txt"},
+        {"\\home\\u\\*.*", "/home/u", "*.*"},
+        {"/home/u/missing", "/home/u", "missing"},
+        {"/nowhere/x.txt", "/nowhere", "x.txt"},
+        {"", "/home/u", "*"},
+        {"*.c", "/home/u", "*.c"},
+        {"..", "/home", "*"},
+        {"./My Docs", "/home/u/My Docs", "*"},
+        {"/home/u/../u//My Docs/./", "/home/u/My Docs", "*"},
+        {"/", "/", "*"},
+        {"/*", "/", "*"},
+    };
+    for (const auto& c : cases) {
+        SpecTarget target = resolveSpec(c.spec, "/home/u", fakeIsDirectory);
+        EXPECT_EQ(target.folder, c.folder) << c.spec;
+        EXPECT_EQ(target.pattern, c.pattern) << c.spec;
+    }
+}
+
+} // namespace
+} // namespace sorvane::cmd
