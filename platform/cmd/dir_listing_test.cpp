@@ -1,0 +1,751 @@
+// The listings that sorvane-cmd writes for a table of scripts, run on a
+// fixture tree with fixed sizes and times.
+#include "platform/cmd/cmd_test_support.h"
+#include "platform/cmd/text.h"
+
+#include <ctime>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace sorvane::cmd {
+namespace {
+
+using testing::readFile;
+using testing::RunResult;
+using testing::TempFolder;
+
+// Seconds since the epoch of a UTC date and time.
+time_t utc(int year, int month, int day, int hour, int minute, int second = 0) {
+    tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return timegm(&t);
+}
+
+void setTimes(const std::string& path, time_t changed, time_t accessed) {
+    timespec times[2] = {{accessed, 0}, {changed, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+void makeFile(const std::string& path, std::size_t size, time_t changed, time_t accessed) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+    ::close(fd);
+    setTimes(path, changed, accessed);
+}
+
+// Directories and links get access times in the future: reading a directory
+// (or a link) may update an access time that is older than a day, and the
+// listings must stay the same from run to run.
+const time_t kFuture = utc(2099, 1, 1, 0, 0);
+
+// base/fix, with base's own times fixed too, since it is the ".." of fix.
+struct Fixture {
+    TempFolder base;
+    std::string root;
+
+    Fixture() {
+        root = base / "fix";
+        auto p = [&](const std::string& name) { return root + "/" + name; };
+        ::mkdir(root.c_str(), 0755);
+        ::mkdir(p("Docs").c_str(), 0755);
+        ::mkdir(p("Docs/Sub").c_str(), 0755);
+        ::mkdir(p("zeta").c_str(), 0755);
+        ::mkdir(p(".config").c_str(), 0755);
+        makeFile(p("Alpha.txt"), 1500, utc(2021, 3, 4, 5, 6, 7), utc(2023, 6, 1, 10, 0));
+        makeFile(p("beta.TXT"), 20, utc(2020, 1, 2, 13, 14), utc(2023, 1, 1, 9, 0));
+        makeFile(p("Gamma.doc"), 1234567, utc(2022, 7, 8, 23, 59), utc(2021, 12, 31, 8, 0));
+        makeFile(p("delta"), 0, utc(2021, 3, 4, 5, 6, 30), utc(2024, 2, 29, 12, 0));
+        makeFile(p(".profile"), 10, utc(2019, 5, 5, 0, 0), utc(2019, 5, 6, 0, 0));
+        makeFile(p("readonly.md"), 5, utc(2018, 11, 30, 12, 0), utc(2018, 12, 1, 0, 0));
+        ::chmod(p("readonly.md").c_str(), 0444);
+        makeFile(p("Docs/Note.txt"), 300, utc(2022, 2, 2, 2, 2), utc(2022, 2, 3, 3, 3));
+        makeFile(p("zeta/Z.TXT"), 42, utc(2023, 3, 3, 15, 45), utc(2023, 3, 4, 0, 0));
+        makeFile(p(".config/c.txt"), 1, utc(2017, 7, 7, 7, 7), utc(2017, 7, 8, 0, 0));
+        ::mkfifo(p("pipe").c_str(), 0644);
+        setTimes(p("pipe"), utc(2020, 6, 6, 18, 30), utc(2020, 6, 7, 0, 0));
+        ::symlink("Alpha.txt", p("link.txt").c_str());
+        setTimes(p("link.txt"), utc(2021, 1, 1, 0, 0), kFuture);
+        ::symlink("selfloop", p("selfloop").c_str());
+        setTimes(p("selfloop"), utc(2021, 1, 1, 0, 1), kFuture);
+        ::symlink("..", p("Docs/up").c_str());
+        setTimes(p("Docs/up"), utc(2021, 1, 1, 0, 2), kFuture);
+        setTimes(p("Docs/Sub"), utc(2020, 10, 10, 10, 10), kFuture);
+        setTimes(p("Docs"), utc(2020, 9, 9, 9, 9), kFuture);
+        setTimes(p("zeta"), utc(2020, 8, 8, 8, 8), kFuture);
+        setTimes(p(".config"), utc(2020, 7, 7, 7, 7), kFuture);
+        setTimes(root, utc(2020, 5, 5, 5, 5), kFuture);
+        setTimes(base.path(), utc(2020, 4, 4, 4, 4), kFuture);
+    }
+};
+
+// Volume lines and free bytes differ from machine to machine: checked by
+// pattern, then replaced by fixed texts. The fixture's path becomes ROOT.
+std::string normalise(std::string text, const std::string& root) {
+    for (const std::string& path : {root, toLowerText(root)}) {
+        std::size_t at;
+        while ((at = text.find(path)) != std::string::npos) {
+            text.replace(at, path.size(), "ROOT");
+        }
+    }
+    static const std::regex volume(R"( Volume on /.*(?: has no label\.| is .+))");
+    static const std::regex serial(R"( Volume Serial Number is [0-9A-F]{4}-[0-9A-F]{4})");
+    static const std::regex free(R"((.* Dir\(s\) +)[0-9,]+( bytes free))");
+    std::string result;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+        if (std::regex_match(line, volume)) {
+            line = " Volume on VOLUME";
+        } else if (std::regex_match(line, serial)) {
+            line = " Volume Serial Number is XXXX-XXXX";
+        } else {
+            line = std::regex_replace(line, free, "$1FREE$2");
+        }
+        result += line;
+        if (end == std::string::npos) {
+            break;
+        }
+        result += '\n';
+        start = end + 1;
+    }
+    return result;
+}
+
+struct ScriptCase {
+    const char* name;
+    const char* script; // ROOT stands for the fixture, OUT for the listing file
+    const char* listing;
+    const char* problems; // standard error, "" for none
+};
+
+std::string substitute(std::string text, const std::string& from, const std::string& to) {
+    std::size_t at;
+    while ((at = text.find(from)) != std::string::npos) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+void runTable(const Fixture& fixture, const std::vector<ScriptCase>& cases) {
+    for (const ScriptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder work;
+        std::string out = work / "PrintDirectory.txt";
+        std::string script = substitute(substitute(c.script, "ROOT", fixture.root), "OUT", out);
+        RunResult run = testing::runScript(work, script);
+        std::string listing =
+            std::string(c.script).find("OUT") != std::string::npos ? readFile(out) : run.out;
+        EXPECT_EQ(normalise(listing, fixture.root), c.listing) << "script: " << script;
+        EXPECT_EQ(normalise(run.err, fixture.root), c.problems) << "script: " << script;
+        EXPECT_EQ(run.exitCode, std::string(c.problems).empty() ? 0 : 1);
+        if (const char* dump = std::getenv("SORVANE_CMD_DUMP")) {
+            std::string text = testing::readFile(dump);
+            text += std::string("    {\"") + c.name + "\",\n     R\"(" + c.script +
+                    ")\",\n     R\"(" + normalise(listing, fixture.root) + ")\",\n     R\"(" +
+                    normalise(run.err, fixture.root) + ")\"},\n";
+            testing::writeFile(dump, text);
+        }
+    }
+}
+
+const std::vector<ScriptCase> kListingCases = {
+    {"no switches: name order, hidden entries left out", R"(dir "ROOT")",
+     R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT
+
+05/05/2020  05:05 AM    <DIR>          .
+04/04/2020  04:04 AM    <DIR>          ..
+03/04/2021  05:06 AM             1,500 Alpha.txt
+01/02/2020  01:14 PM                20 beta.TXT
+03/04/2021  05:06 AM                 0 delta
+09/09/2020  09:09 AM    <DIR>          Docs
+07/08/2022  11:59 PM         1,234,567 Gamma.doc
+01/01/2021  12:00 AM    <SYMLINK>      link.txt [Alpha.txt]
+06/06/2020  06:30 PM    <FIFO>         pipe
+11/30/2018  12:00 PM                 5 readonly.md
+01/01/2021  12:01 AM    <SYMLINK>      selfloop [selfloop]
+08/08/2020  08:08 AM    <DIR>          zeta
+               8 File(s)      1,236,092 bytes
+               4 Dir(s)  FREE bytes free
+)",
+     R"()"},
+    {"the program's default line", R"(dir "ROOT" /O:G  /V /L   > "OUT")",
+     R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT
+
+05/05/2020  05:05 AM    <DIR>           01/01/2099  D----  ROOT/.
+04/04/2020  04:04 AM    <DIR>           01/01/2099  D----  ROOT/..
+09/09/2020  09:09 AM    <DIR>           01/01/2099  D----  ROOT/docs
+08/08/2020  08:08 AM    <DIR>           01/01/2099  D----  ROOT/zeta
+03/04/2021  05:06 AM             1,500  06/01/2023  ----A  ROOT/alpha.txt
+01/02/2020  01:14 PM                20  01/01/2023  ----A  ROOT/beta.txt
+03/04/2021  05:06 AM                 0  02/29/2024  ----A  ROOT/delta
+07/08/2022  11:59 PM         1,234,567  12/31/2021  ----A  ROOT/gamma.doc
+01/01/2021  12:00 AM    <SYMLINK>       01/01/2099  -----  ROOT/link.txt [alpha.txt]
+06/06/2020  06:30 PM    <FIFO>          06/07/2020  -----  ROOT/pipe
+11/30/2018  12:00 PM                 5  12/01/2018  -R--A  ROOT/readonly.md
+01/01/2021  12:01 AM    <SYMLINK>       01/01/2099  -----  ROOT/selfloop [selfloop]
+               8 File(s)      1,236,092 bytes
+               4 Dir(s)  FREE bytes free
+)",
+     R"()"},
+    {"directories first, then names", R"(dir "ROOT" /O:GN    > "OUT")",
+     R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT
+
+05/05/2020  05:05 AM    <DIR>          .
+04/04/2020  04:04 AM    <DIR>          ..
+09/09/2020  09:09 AM    <DIR>          Docs
+08/08/2020  08:08 AM    <DIR>          zeta
+03/04/2021  05:06 AM             1,500 Alpha.txt
+01/02/2020  01:14 PM                20 beta.TXT
+03/04/2021  05:06 AM                 0 delta
+07/08/2022  11:59 PM         1,234,567 Gamma.doc
+01/01/2021  12:00 AM    <SYMLINK>      link.txt [Alpha.txt]
+06/06/2020  06:30 PM    <FIFO>         pipe
+11/30/2018  12:00 PM                 5 readonly.md
+01/01/2021  12:01 AM    <SYMLINK>      selfloop [selfloop]
+               8 File(s)      1,236,092 bytes
+               4 Dir(s)  FREE bytes free
+)",
+     R"()"},
+    {"directories first, names reversed", R"(dir "ROOT" /O:G-N    > "OUT")",
+     R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT
+
+05/05/2020  05:05 AM    <DIR>          .
+04/04/2020  04:04 AM    <DIR>          ..
+08/08/2020  08:08 AM    <DIR>          zeta
+09/09/2020  09:09 AM    <DIR>          Docs
+01/01/2021  12:01 AM    <SYMLINK>      selfloop [selfloop]
+11/30/2018  12:00 PM                 5 readonly.md
+06/06/2020  06:30 PM    <FIFO>         pipe
+01/01/2021  12:00 AM    <SYMLINK>      link.txt [Alpha.txt]
+07/08/2022  11:59 PM         1,234,567 Gamma.doc
+03/04/2021  05:06 AM                 0 delta
+01/02/2020  01:14 PM                20 beta.TXT
+03/04/2021  05:06 AM             1,500 Alpha.txt
+               8 File(s)      1,236,092 bytes
+               4 Dir(s)  FREE bytes free
+)",
+     R"()"},
+    {"directories last", R"(dir "ROOT" /O:-GN)",
+     R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT
+
+05/05/2020  05:05 AM    <DIR>          .
+04/04/2020  04:04 AM    <DIR>          ..
+03/04/2021  05:06 AM             1,500 Alpha.txt
+01/02/2020  01:14 PM                20 beta.TXT
+03/04/2021  05:06 AM                 0 delta
+07/08/2022  11:59 PM         1,234,567 Gamma.doc
+01/01/2021  12:00 AM    <SYMLINK>      link.txt [Alpha.txt]
+06/06/2020  06:30 PM    <FIFO>         pipe
+11/30/2018  12:00 PM                 5 readonly.md
+01/01/2021  12:01 AM    <SYMLINK>      selfloop [selfloop]
+09/09/2020  09:09 AM    <DIR>          Docs
+08/08/2020  08:08 AM    <DIR>          zeta
+               8 File(s)      1,236,092 bytes
+               4 Dir(s)  FREE bytes free
+)",
+     R"()"},
+    {"size, smallest first", R"(dir "ROOT" /O:S    > "OUT")",
+     R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT
+
+05/05/2020  05:05 AM    <DIR>          .
+04/04/2020  04:04 AM    <DIR>          ..
+03/04/2021  05:06 AM                 0 delta
+09/09/2020  09:09 AM    <DIR>          Docs
+01/01/2021  12:00 AM    <SYMLINK>      link.txt [Alpha.txt]
+06/06/2020  06:30 PM    <FIFO>         pipe
+01/01/2021  12:01 AM    <SYMLINK>      selfloop [selfloop]
+08/08/2020  08:08 AM    <DIR>          zeta
+11/30/2018  12:00 PM                 5 readonly.md
+01/02/2020  01:14 PM                20 beta.TXT
+03/04/2021  05:06 AM             1,500 Alpha.txt
+07/08/2022  11:59 PM         1,234,567 Gamma.doc
+               8 File(s)      1,236,092 bytes
+               4 Dir(s)  FREE bytes free
+)",
+     R"()"},
+    {"size reversed, directories first", R"(dir "ROOT" /O:G-S    > "OUT")",
+     R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT
+
+05/05/2020  05:05 AM    <DIR>          .
+04/04/2020  04:04 AM    <DIR>          ..
+09/09/2020  09:09 AM    <DIR>          Docs
+08/08/2020  08:08 AM    <DIR>          zeta
+07/08/2022  11:59 PM         1,234,567 Gamma.doc
+03/04/2021  05:06 AM             1,500 Alpha.txt
+01/02/2020  01:14 PM                20 beta.TXT
+11/30/2018  12:00 PM                 5 readonly.md
+03/04/2021  05:06 AM                 0 delta
+01/01/2021  12:00 AM    <SYMLINK>      link.txt [Alpha.txt]
+06/06/2020  06:30 PM    <FIFO>         pipe
+01/01/2021  12:01 AM    <SYMLINK>      selfloop [selfloop]
+               8 File(s)      1,236,092 bytes
+               4 Dir(s)  FREE bytes free
+)",
+     R"()"},
+    {"extension, then size", R"(dir "ROOT" /O:ES   > "OUT")",
+     R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT
+
+05/05/2020  05:05 AM    <DIR>          .
+04/04/2020  04:04 AM    <DIR>          ..
+03/04/2021  05:06 AM                 0 delta
+09/09/2020  09:09 AM    <DIR>          Docs
+06/06/2020  06:30 PM    <FIFO>         pipe
+01/01/2021  12:01 AM    <SYMLINK>      selfloop [selfloop]
+08/08/2020  08:08 AM    <DIR>          zeta
+07/08/2022  11:59 PM         1,234,567 Gamma.doc
+11/30/2018  12:00 PM                 5 readonly.md
+01/01/2021  12:00 AM    <SYMLINK>      link.txt [Alpha.txt]
+01/02/2020  01:14 PM                20 beta.TXT
+03/04/2021  05:06 AM             1,500 Alpha.txt
+               8 File(s)      1,236,092 bytes
+               4 Dir(s)  FREE bytes free
+)",
+     R"()"},
+    {"date of last change", R"(dir "ROOT" /O:D    > "OUT")",
+     R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT
+
+05/05/2020  05:05 AM    <DIR>          .
+04/04/2020  04:04 AM    <DIR>          ..
+11/30/2018  12:00 PM                 5 readonly.md
+01/02/2020  01:14 PM                20 beta.TXT
+06/06/2020  06:30 PM    <FIFO>         pipe
+08/08/2020  08:08 AM    <DIR>          zeta
+09/09/2020  09:09 AM    <DIR>          Docs
+01/01/2021  12:00 AM    <SYMLINK>      link.txt [Alpha.txt]
+01/01/2021  12:01 AM    <SYMLINK>      selfloop [selfloop]
+03/04/2021  05:06 AM             1,500 Alpha.txt
+03/04/2021  05:06 AM                 0 delta
+07/08/2022  11:59 PM         1,234,567 Gamma.doc
+               8 File(s)      1,236,092 bytes
+               4 Dir(s)  FREE bytes free
+)",
+     R"()"},
+    {"date last accessed, reversed", R"(dir "ROOT" /O:-A    /V > "OUT")",
+     R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT
+
+05/05/2020  05:05 AM    <DIR>           01/01/2099  D----  ROOT/.
+04/04/2020  04:04 AM    <DIR>           01/01/2099  D----  ROOT/..
+09/09/2020  09:09 AM    <DIR>           01/01/2099  D----  ROOT/Docs
+01/01/2021  12:00 AM    <SYMLINK>       01/01/2099  -----  ROOT/link.txt [Alpha.txt]
+01/01/2021  12:01 AM    <SYMLINK>       01/01/2099  -----  ROOT/selfloop [selfloop]
+08/08/2020  08:08 AM    <DIR>           01/01/2099  D----  ROOT/zeta
+03/04/2021  05:06 AM                 0  02/29/2024  ----A  ROOT/delta
+03/04/2021  05:06 AM             1,500  06/01/2023  ----A  ROOT/Alpha.txt
+01/02/2020  01:14 PM                20  01/01/2023  ----A  ROOT/beta.TXT
+07/08/2022  11:59 PM         1,234,567  12/31/2021  ----A  ROOT/Gamma.doc
+06/06/2020  06:30 PM    <FIFO>          06/07/2020  -----  ROOT/pipe
+11/30/2018  12:00 PM                 5  12/01/2018  -R--A  ROOT/readonly.md
+               8 File(s)      1,236,092 bytes
+               4 Dir(s)  FREE bytes free
+)",
+     R"()"},
+    {"hidden entries only", R"(dir "ROOT" /A:H > "OUT")",
+     R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT
+
+07/07/2020  07:07 AM    <DIR>          .config
+05/05/2019  12:00 AM                10 .profile
+               1 File(s)             10 bytes
+               1 Dir(s)  FREE bytes free
+)",
+     R"()"},
+    {"hidden directories", R"(dir "ROOT" /O:G /A:DH > "OUT")",
+     R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT
+
+07/07/2020  07:07 AM    <DIR>          .config
+               0 File(s)              0 bytes
+               1 Dir(s)  FREE bytes free
+)",
+     R"()"},
+    {"archive-ready and read-only", R"(dir "ROOT" /A:AR > "OUT")",
+     R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT
+
+11/30/2018  12:00 PM                 5 readonly.md
+               1 File(s)              5 bytes
+               0 Dir(s)  FREE bytes free
+)",
+     R"()"},
+    {"every entry, wide", R"(dir "ROOT" /O:GN    /A /W > "OUT")",
+     R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT
+
+[.]             [..]            [.config]       [Docs]          [zeta]
+.profile        Alpha.txt       beta.TXT        delta           Gamma.doc
+link.txt        pipe            readonly.md     selfloop
+               9 File(s)      1,236,102 bytes
+               5 Dir(s)  FREE bytes free
+)",
+     R"()"},
+    {"a pattern with backslashes and another case", R"(dir "ROOT\*.TXT" /O:N    > "OUT")",
+     R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT
+
+03/04/2021  05:06 AM             1,500 Alpha.txt
+01/02/2020  01:14 PM                20 beta.TXT
+01/01/2021  12:00 AM    <SYMLINK>      link.txt [Alpha.txt]
+               3 File(s)          1,520 bytes
+               0 Dir(s)  FREE bytes free
+)",
+     R"()"},
+    {"names only", R"(dir "ROOT" /O:GN    /B > "OUT")",
+     R"(Docs
+zeta
+Alpha.txt
+beta.TXT
+delta
+Gamma.doc
+link.txt
+pipe
+readonly.md
+selfloop
+)",
+     R"()"},
+    {"subfolders", R"(dir "ROOT" /O:GN    /S > "OUT")",
+     R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT
+
+05/05/2020  05:05 AM    <DIR>          .
+04/04/2020  04:04 AM    <DIR>          ..
+09/09/2020  09:09 AM    <DIR>          Docs
+08/08/2020  08:08 AM    <DIR>          zeta
+03/04/2021  05:06 AM             1,500 Alpha.txt
+01/02/2020  01:14 PM                20 beta.TXT
+03/04/2021  05:06 AM                 0 delta
+07/08/2022  11:59 PM         1,234,567 Gamma.doc
+01/01/2021  12:00 AM    <SYMLINK>      link.txt [Alpha.txt]
+06/06/2020  06:30 PM    <FIFO>         pipe
+11/30/2018  12:00 PM                 5 readonly.md
+01/01/2021  12:01 AM    <SYMLINK>      selfloop [selfloop]
+               8 File(s)      1,236,092 bytes
+
+ Directory of ROOT/.config
+
+07/07/2020  07:07 AM    <DIR>          .
+05/05/2020  05:05 AM    <DIR>          ..
+07/07/2017  07:07 AM                 1 c.txt
+               1 File(s)              1 bytes
+
+ Directory of ROOT/Docs
+
+09/09/2020  09:09 AM    <DIR>          .
+05/05/2020  05:05 AM    <DIR>          ..
+10/10/2020  10:10 AM    <DIR>          Sub
+01/01/2021  12:02 AM    <SYMLINKD>     up [..]
+02/02/2022  02:02 AM               300 Note.txt
+               1 File(s)            300 bytes
+
+ Directory of ROOT/Docs/Sub
+
+10/10/2020  10:10 AM    <DIR>          .
+09/09/2020  09:09 AM    <DIR>          ..
+               0 File(s)              0 bytes
+
+ Directory of ROOT/zeta
+
+08/08/2020  08:08 AM    <DIR>          .
+05/05/2020  05:05 AM    <DIR>          ..
+03/03/2023  03:45 PM                42 Z.TXT
+               1 File(s)             42 bytes
+
+     Total Files Listed:
+              11 File(s)      1,236,435 bytes
+              14 Dir(s)  FREE bytes free
+)",
+     R"()"},
+    {"subfolders, names only, lower case", R"(dir "ROOT" /O:GN    /S /B /L > "OUT")",
+     R"(ROOT/docs
+ROOT/zeta
+ROOT/alpha.txt
+ROOT/beta.txt
+ROOT/delta
+ROOT/gamma.doc
+ROOT/link.txt
+ROOT/pipe
+ROOT/readonly.md
+ROOT/selfloop
+ROOT/.config/c.txt
+ROOT/docs/sub
+ROOT/docs/up
+ROOT/docs/note.txt
+ROOT/zeta/z.txt
+)",
+     R"()"},
+    {"a pattern in every subfolder", R"(dir "ROOT/*.txt" /S /B)",
+     R"(ROOT/Alpha.txt
+ROOT/beta.TXT
+ROOT/link.txt
+ROOT/.config/c.txt
+ROOT/Docs/Note.txt
+ROOT/zeta/Z.TXT
+)",
+     R"()"},
+    {"subfolders, wide, lower case", R"(dir "ROOT" /O:N /S /W /L > "OUT")",
+     R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT
+
+[.]             [..]            alpha.txt       beta.txt        delta
+[docs]          gamma.doc       link.txt        pipe            readonly.md
+selfloop        [zeta]
+               8 File(s)      1,236,092 bytes
+
+ Directory of ROOT/.config
+
+[.]             [..]            c.txt
+               1 File(s)              1 bytes
+
+ Directory of ROOT/docs
+
+[.]             [..]            note.txt        [sub]           [up]
+               1 File(s)            300 bytes
+
+ Directory of ROOT/docs/sub
+
+[.]             [..]
+               0 File(s)              0 bytes
+
+ Directory of ROOT/zeta
+
+[.]             [..]            z.txt
+               1 File(s)             42 bytes
+
+     Total Files Listed:
+              11 File(s)      1,236,435 bytes
+              14 Dir(s)  FREE bytes free
+)",
+     R"()"},
+    {"subfolders, hidden only, verbose", R"(dir "ROOT" /O:GN    /A:H /S /V /L   > "OUT")",
+     R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT
+
+07/07/2020  07:07 AM    <DIR>           01/01/2099  D-H--  ROOT/.config
+05/05/2019  12:00 AM                10  05/06/2019  --H-A  ROOT/.profile
+               1 File(s)             10 bytes
+
+     Total Files Listed:
+               1 File(s)             10 bytes
+               1 Dir(s)  FREE bytes free
+)",
+     R"()"},
+    {"nothing matches", R"(dir "ROOT/*.nothing" /O:G  /V /L   > "OUT")",
+     R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT
+
+)",
+     R"(File Not Found: ROOT/*.nothing
+)"},
+    {"a folder that does not exist", R"(dir "ROOT/missing/x.txt" > "OUT")",
+     R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT/missing
+
+)",
+     R"(File Not Found: ROOT/missing/x.txt
+)"},
+    {"nothing matches with /S /B", R"(dir "ROOT/*.nothing" /S /B > "OUT")", R"()",
+     R"(File Not Found: ROOT/*.nothing
+)"},
+};
+
+bool setDosAttrib(const std::string& path, const std::string& value) {
+    return ::lsetxattr(path.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) == 0;
+}
+
+TEST(DirListing, StoredDosAttributesDecideHiddenSystemAndArchive) {
+    TempFolder base;
+    std::string root = base / "dos";
+    ::mkdir(root.c_str(), 0755);
+    auto p = [&](const std::string& name) { return root + "/" + name; };
+    const time_t when = utc(2022, 4, 1, 12, 0);
+    makeFile(p("sys.bin"), 7, when, when);
+    makeFile(p("hid.dat"), 8, when, when);
+    makeFile(p("plain.dat"), 9, when, when);
+    makeFile(p("odd.dat"), 11, when, when);
+    makeFile(p("noarch.dat"), 12, when, when);
+    ::mkdir(p("hdir").c_str(), 0755);
+    if (!setDosAttrib(p("sys.bin"), std::string("0x24\0", 5))) {
+        GTEST_SKIP() << "the file system refuses user extended attributes";
+    }
+    ASSERT_TRUE(setDosAttrib(p("hid.dat"), "0x2"));
+    ASSERT_TRUE(setDosAttrib(p("odd.dat"), std::string("\x04\x00\x04\x00\x01", 5)));
+    ASSERT_TRUE(setDosAttrib(p("noarch.dat"), "0x0"));
+    ASSERT_TRUE(setDosAttrib(p("hdir"), "0x12"));
+    setTimes(p("hdir"), when, kFuture);
+    setTimes(root, when, kFuture);
+    setTimes(base.path(), when, kFuture);
+
+    const std::vector<ScriptCase> cases = {
+        {"without /A hidden and system entries are left out", R"(dir "ROOT" /B)",
+         "noarch.dat\nodd.dat\nplain.dat\n", ""},
+        {"system", R"(dir "ROOT" /A:S /B)", "sys.bin\n", ""},
+        {"hidden, from the stored attributes", R"(dir "ROOT" /O:G /A:H /B)", "hdir\nhid.dat\n", ""},
+        {"archive-ready: stored bit, or a regular file without readable attributes",
+         R"(dir "ROOT" /A:A /B)", "odd.dat\nplain.dat\nsys.bin\n", ""},
+        {"not archive-ready", R"(dir "ROOT" /A:-A-D /B)", "hid.dat\nnoarch.dat\n", ""},
+        {"verbose attribute letters", R"(dir "ROOT" /O:GN /A /V /L)",
+         R"( Volume on VOLUME
+ Volume Serial Number is XXXX-XXXX
+
+ Directory of ROOT
+
+04/01/2022  12:00 PM    <DIR>           01/01/2099  D----  ROOT/.
+04/01/2022  12:00 PM    <DIR>           01/01/2099  D----  ROOT/..
+04/01/2022  12:00 PM    <DIR>           01/01/2099  D-H--  ROOT/hdir
+04/01/2022  12:00 PM                 8  04/01/2022  --H--  ROOT/hid.dat
+04/01/2022  12:00 PM                12  04/01/2022  -----  ROOT/noarch.dat
+04/01/2022  12:00 PM                11  04/01/2022  ----A  ROOT/odd.dat
+04/01/2022  12:00 PM                 9  04/01/2022  ----A  ROOT/plain.dat
+04/01/2022  12:00 PM                 7  04/01/2022  ---SA  ROOT/sys.bin
+               5 File(s)             47 bytes
+               3 Dir(s)  FREE bytes free
+)",
+         ""},
+    };
+    for (const ScriptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder work;
+        RunResult run = testing::runScript(work, substitute(c.script, "ROOT", root));
+        EXPECT_EQ(normalise(run.out, root), c.listing);
+        EXPECT_EQ(run.err, c.problems);
+    }
+}
+
+TEST(Interpreter, RunsEveryLineAndReportsWhatItCannotDo) {
+    TempFolder work;
+    std::string folder = work / "in";
+    ::mkdir(folder.c_str(), 0755);
+    testing::writeFile(folder + "/100% sure.txt", "x");
+    std::string out1 = work / "one.txt";
+    std::string out2 = work / "two.txt";
+    std::string script = "@echo off\r\n"
+                         "\r\n"
+                         "dir \"" +
+                         folder + "/100%% sure.txt\" /B  > \"" + out1 +
+                         "\"\r\n"
+                         "frobnicate \"x\"\n"
+                         "dir \"" +
+                         folder + "/*.none\" /B >\"" + out2 +
+                         "\"\r\n"
+                         "dir \"" +
+                         folder +
+                         "\" /Z\r\n"
+                         "dir \"" +
+                         folder + "\" /B > \"" + work.path() +
+                         "/no/such/dir/f.txt\"\r\n"
+                         "rem dir \"/ignored\"\r\n"
+                         "dir \"" +
+                         folder +
+                         "\" /B /L\r\n"
+                         "exit\r\n"
+                         "dir \"/never\" /B\r\n";
+    RunResult run = testing::runScript(work, script);
+    EXPECT_EQ(testing::readFile(out1), "100% sure.txt\n");
+    EXPECT_EQ(testing::readFile(out2), "") << "the redirection replaces the file even when "
+                                              "nothing is listed";
+    EXPECT_EQ(run.out, "100% sure.txt\n");
+    EXPECT_EQ(run.err,
+              "'frobnicate' is not recognized as an internal or external command, operable "
+              "program or batch file.\n"
+              "File Not Found: " +
+                  folder +
+                  "/*.none\n"
+                  "Invalid switch - \"Z\".\n"
+                  "Cannot write to " +
+                  work.path() + "/no/such/dir/f.txt: No such file or directory\n");
+    EXPECT_EQ(run.exitCode, 1);
+}
+
+TEST(Interpreter, ReportsAScriptItCannotRead) {
+    TempFolder work;
+    std::string missing = work / "missing.bat";
+    RunResult run = testing::runCommand({testing::interpreterPath(), missing});
+    EXPECT_EQ(run.err, "Cannot read the script " + missing + ": No such file or directory\n");
+    EXPECT_EQ(run.exitCode, 1);
+    run = testing::runCommand({testing::interpreterPath()});
+    EXPECT_EQ(run.err, "Usage: sorvane-cmd SCRIPT\n");
+}
+
+TEST(Interpreter, ReportsAnUnreadableSubfolderAndGoesOn) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root reads every folder; run as an ordinary user to check this";
+    }
+    TempFolder work;
+    std::string folder = work / "tree";
+    ::mkdir(folder.c_str(), 0755);
+    ::mkdir((folder + "/closed").c_str(), 0755);
+    ::mkdir((folder + "/open").c_str(), 0755);
+    testing::writeFile(folder + "/open/f.txt", "x");
+    ::chmod((folder + "/closed").c_str(), 0);
+    RunResult run = testing::runScript(work, "dir \"" + folder + "\" /S /B\r\n");
+    EXPECT_EQ(run.out, folder + "/closed\n" + folder + "/open\n" + folder + "/open/f.txt\n");
+    EXPECT_EQ(run.err, "Cannot read the directory " + folder + "/closed: Permission denied\n");
+}
+
+TEST(DirListing, ScriptsGiveTheirListings) {
+    Fixture fixture;
+    runTable(fixture, kListingCases);
+}
+
+} // namespace
+} // namespace sorvane::cmd
