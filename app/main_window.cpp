@@ -101,8 +101,16 @@ frmSorvane::frmSorvane(QWidget* parent)
 
 frmSorvane::~frmSorvane() = default;
 
+// The window's font with its weight set explicitly, so that controls inside
+// a frame do not take on the frame's bold caption font.
+QFont frmSorvane::regularFont() const {
+    QFont regular = font();
+    regular.setBold(false);
+    return regular;
+}
+
 void frmSorvane::buildLeftColumn() {
-    const QFont regular = font();
+    const QFont regular = regularFont();
     QFont bold = regular;
     bold.setBold(true);
     QFont large = regular;
@@ -172,6 +180,7 @@ void frmSorvane::buildLeftColumn() {
 
     Image1 = new QLabel(Frame4);
     Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFont(regular);
     Image1->setPixmap(picture(QStringLiteral(":/sorvane/picture.svg"), 24, 24));
     Image1->setEnabled(false);
     Image1->setGeometry(14, 64, 24, 24);
@@ -233,7 +242,7 @@ QLineEdit* frmSorvane::makeSortBox(QWidget* frame, const char* name, const char*
                                    int y) {
     auto* box = new QLineEdit(QStringLiteral(" "), frame);
     box->setObjectName(QString::fromUtf8(name));
-    box->setFont(font());
+    box->setFont(regularFont());
     box->setToolTip(QString::fromUtf8(toolTip));
     box->setGeometry(x, y, 20, 20);
     box->setTextMargins(0, 0, 0, 0);
@@ -249,7 +258,7 @@ QLabel* frmSorvane::makeSortLabel(QWidget* frame, const char* name, const char* 
                                   QLineEdit* box, int x, int y) {
     auto* label = new QLabel(QString::fromUtf8(caption), frame);
     label->setObjectName(QString::fromUtf8(name));
-    label->setFont(font());
+    label->setFont(regularFont());
     label->setBuddy(box);
     label->setGeometry(x, y, 120, 20);
     return label;
@@ -259,7 +268,7 @@ QCheckBox* frmSorvane::makeCheck(QWidget* frame, const char* name, const char* c
                                  const char* toolTip, int x, int y, int width) {
     auto* check = new QCheckBox(QString::fromUtf8(caption), frame);
     check->setObjectName(QString::fromUtf8(name));
-    check->setFont(font());
+    check->setFont(regularFont());
     check->setToolTip(QString::fromUtf8(toolTip));
     check->setGeometry(x, y, width, 20);
     return check;
@@ -300,7 +309,7 @@ void frmSorvane::buildRightColumn() {
 
     commandRefresh = new QPushButton(QStringLiteral("Do Not Sor&t"), Frame2);
     commandRefresh->setObjectName(QStringLiteral("commandRefresh"));
-    commandRefresh->setFont(font());
+    commandRefresh->setFont(regularFont());
     commandRefresh->setToolTip(QStringLiteral("Click here to cancel sorting"));
     commandRefresh->setGeometry(kColumnB, 74, 130, 24);
 

@@ -150,6 +150,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QFont regularFont() const;
     void buildLeftColumn();
     void buildRightColumn();
     QLineEdit* makeSortBox(QWidget* frame, const char* name, const char* toolTip, int x, int y);
