@@ -224,7 +224,8 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
     target = isNullDevice(target) ? std::string("/dev/null") : slashes(target);
     struct stat targetInfo {};
     if (::stat(target.c_str(), &targetInfo) == 0 && S_ISDIR(targetInfo.st_mode)) {
-        target += "/" + baseName(source);
+        target += '/';
+        target += baseName(source);
     }
     if (::stat(target.c_str(), &targetInfo) == 0 && targetInfo.st_dev == info.st_dev &&
         targetInfo.st_ino == info.st_ino) {

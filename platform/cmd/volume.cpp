@@ -103,7 +103,6 @@ std::string unescapeLabel(const std::string& name) {
 
 VolumeInfo volumeOf(const std::string& directory) {
     VolumeInfo volume;
-    volume.mountPoint = "/";
     std::string path = realPath(directory);
 
     struct stat info {};
@@ -140,6 +139,9 @@ VolumeInfo volumeOf(const std::string& directory) {
             volume.mountPoint = mountPoint;
             bestSource = unescapeMountField(source);
         }
+    }
+    if (volume.mountPoint.empty()) {
+        volume.mountPoint.push_back('/');
     }
     volume.label = labelOfDevice(bestSource);
 
