@@ -415,8 +415,9 @@ void frmSorvane::Form_Load() {
     }
     viewers.select(0);
 
-    // 5. The settings. The empty-box colour is the Name box's design
-    //    background, taken before the first Reset paints all five.
+    // 5. The settings. Until they are read from the settings file this is
+    //    only their first step: the empty-box colour is the Name box's
+    //    design background, taken before the first Reset paints all five.
     Main::unsetSortColor = sortBoxColor(textName);
     Reset();
 

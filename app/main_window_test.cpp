@@ -1,6 +1,7 @@
 #include "app/main_module.h"
 #include "app/main_window.h"
 #include "app/test_window.h"
+#include "chooser/choose_directory.h"
 #include "engine/creating_notice.h"
 #include "engine/listing_script.h"
 #include "platform/widgets.h"
@@ -520,6 +521,19 @@ TEST_F(MainWindowTest, PreviousReportButtons) {
     const auto shown = takeShownMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Previous report routed to printer.");
+}
+
+TEST_F(MainWindowTest, BrowseShowsOneChooserWithoutMakingItModal) {
+    EXPECT_EQ(window->chooseDirectory(), nullptr) << "created on first use";
+    QTest::mouseClick(window->commandBrowse, Qt::LeftButton);
+    frmChooseDirectory* chooser = window->chooseDirectory();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(chooser->isVisible());
+    EXPECT_FALSE(chooser->isModal());
+    chooser->hide();
+    QTest::mouseClick(window->commandBrowse, Qt::LeftButton);
+    EXPECT_EQ(window->chooseDirectory(), chooser);
+    EXPECT_TRUE(chooser->isVisible());
 }
 
 TEST_F(MainWindowTest, FeedbackLinksOpenTheMailHandler) {
