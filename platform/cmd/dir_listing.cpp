@@ -244,7 +244,7 @@ private:
     // real subdirectories, in the order they are to be visited. Returns false
     // when the folder cannot be read (reported).
     bool scan(const std::string& folder, const std::string& pattern, std::vector<Entry>& shown,
-              std::vector<std::string>* subfolders);
+              std::vector<std::string>* subfolders, bool top);
     bool readEntry(int folderFd, const std::string& folder, const char* name,
                    const struct stat& info, Entry& entry);
     unsigned dosAttributes(const std::string& folder, const char* name, dev_t device, bool* found);
@@ -380,8 +380,11 @@ bool Lister::readEntry(int folderFd, const std::string& folder, const char* name
 }
 
 bool Lister::scan(const std::string& folder, const std::string& pattern, std::vector<Entry>& shown,
-                  std::vector<std::string>* subfolders) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                  std::vector<std::string>* subfolders, bool top) {
+    // A subfolder is never entered through a link (it may have been replaced
+    // by one since it was read); the folder named in the spec may be one.
+    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | (top ? 0 : O_NOFOLLOW);
+    int fd = ::open(folder.c_str(), flags);
     DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
     if (!dir) {
         int error = errno;
@@ -619,7 +622,7 @@ void Lister::list(const std::string& spec, DirResult& result) {
 
     if (!options_.subdirectories) {
         std::vector<Entry> entries;
-        bool readable = scan(target.folder, target.pattern, entries, nullptr);
+        bool readable = scan(target.folder, target.pattern, entries, nullptr, true);
         if (!bare) {
             writeHeading(target.folder);
         }
@@ -648,10 +651,10 @@ void Lister::list(const std::string& spec, DirResult& result) {
     };
     Totals grand;
     std::vector<Level> stack;
-    auto visit = [&](std::string folder) {
+    auto visit = [&](std::string folder, bool top) {
         std::vector<Entry> entries;
         Level level;
-        if (!scan(folder, target.pattern, entries, &level.subfolders)) {
+        if (!scan(folder, target.pattern, entries, &level.subfolders, top)) {
             return;
         }
         if (!entries.empty()) {
@@ -674,7 +677,7 @@ void Lister::list(const std::string& spec, DirResult& result) {
             stack.push_back(std::move(level));
         }
     };
-    visit(target.folder);
+    visit(target.folder, true);
     while (!stack.empty()) {
         Level& level = stack.back();
         if (level.next == level.subfolders.size()) {
@@ -685,7 +688,7 @@ void Lister::list(const std::string& spec, DirResult& result) {
         // Free the name now: the child's own level may be large.
         std::string().swap(level.subfolders[level.next]);
         ++level.next;
-        visit(std::move(child));
+        visit(std::move(child), false);
     }
     if (grand.files + grand.directories == 0) {
         problems_.report(notFound);

@@ -1,6 +1,7 @@
 // The listings that sorvane-cmd writes for a table of scripts, run on a
 // fixture tree with fixed sizes and times.
 #include "platform/cmd/cmd_test_support.h"
+#include "platform/cmd/start_command.h"
 #include "platform/cmd/text.h"
 
 #include <ctime>
@@ -727,19 +728,32 @@ TEST(Interpreter, ReportsAScriptItCannotRead) {
 }
 
 TEST(Interpreter, ReportsAnUnreadableSubfolderAndGoesOn) {
+    // Root reads every folder: as root, the interpreter runs as "nobody".
+    std::vector<std::string> prefix;
     if (::geteuid() == 0) {
-        GTEST_SKIP() << "root reads every folder; run as an ordinary user to check this";
+        if (!findProgram("setpriv")) {
+            GTEST_SKIP() << "running as root without setpriv to drop to an ordinary user";
+        }
+        prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     }
     TempFolder work;
+    ::chmod(work.path().c_str(), 0755);
     std::string folder = work / "tree";
     ::mkdir(folder.c_str(), 0755);
     ::mkdir((folder + "/closed").c_str(), 0755);
     ::mkdir((folder + "/open").c_str(), 0755);
     testing::writeFile(folder + "/open/f.txt", "x");
     ::chmod((folder + "/closed").c_str(), 0);
-    RunResult run = testing::runScript(work, "dir \"" + folder + "\" /S /B\r\n");
+    std::string script = work / "script.bat";
+    testing::writeFile(script, "dir \"" + folder + "\" /S /B\r\n");
+    ::chmod(script.c_str(), 0644);
+    std::vector<std::string> argv = prefix;
+    argv.push_back(testing::interpreterPath());
+    argv.push_back(script);
+    RunResult run = testing::runCommand(argv);
     EXPECT_EQ(run.out, folder + "/closed\n" + folder + "/open\n" + folder + "/open/f.txt\n");
     EXPECT_EQ(run.err, "Cannot read the directory " + folder + "/closed: Permission denied\n");
+    EXPECT_EQ(run.exitCode, 1);
 }
 
 TEST(DirListing, ScriptsGiveTheirListings) {
