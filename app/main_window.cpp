@@ -2,14 +2,15 @@
 
 #include "app/main_module.h"
 #include "app/sort_selector.h"
+#include "app/start_directory.h"
 #include "chooser/choose_directory.h"
 #include "engine/creating_notice.h"
 #include "engine/listing_script.h"
 #include "platform/message_box.h"
 #include "platform/program_directory.h"
-#include "platform/text_file.h"
 #include "platform/widgets.h"
 #include "resources/resources.h"
+#include "settings/settings.h"
 #include "viewer/viewer_dialog.h"
 #include "viewer/viewer_rules.h"
 
@@ -403,7 +404,7 @@ void frmSorvane::Form_Load() {
         Main::startDirectory = platform::currentDirectory();
     }
     // 2. The title follows through textDirectory_Change.
-    textDirectory->setText(qs(trimBlanks(Main::startDirectory)));
+    textDirectory->setText(qs(directoryTextFor(Main::startDirectory)));
 
     // 3. The viewer dialog, hidden; its list is in the design state.
     viewerSpec_ = createViewerSpec();
@@ -415,11 +416,10 @@ void frmSorvane::Form_Load() {
     }
     viewers.select(0);
 
-    // 5. The settings. Until they are read from the settings file this is
-    //    only their first step: the empty-box colour is the Name box's
-    //    design background, taken before the first Reset paints all five.
-    Main::unsetSortColor = sortBoxColor(textName);
-    Reset();
+    // 5. The settings: the empty-box colour is taken from the Name box and
+    //    the sort boxes are reset, then the options and the user's viewers
+    //    are restored.
+    LoadSettings(*this);
 
     // 6. The View option names the selected viewer.
     optionView->setText(qs(viewCaptionFor(viewers.entry(viewers.selectedIndex()))));
@@ -483,6 +483,9 @@ void frmSorvane::textDirectory_Change() {
 // Listing commands
 
 void frmSorvane::commandOK_Click() {
+    // A settings file that cannot be written is reported; the listing is
+    // made all the same.
+    SaveSettings(*this);
     makeListingFromControls();
 }
 
@@ -568,14 +571,7 @@ void frmSorvane::closeEvent(QCloseEvent* event) {
 }
 
 void frmSorvane::Command1_Click() {
-    const auto answer = platform::messageBox(QStringLiteral("Restore options to the default list?"),
-                                             QStringLiteral("Sorvane - Reset Options to Defaults?"),
-                                             platform::MessageButtons::YesNo, this);
-    if (answer == platform::MessageAnswer::Yes) {
-        // Without a settings file the next start uses the design values; a
-        // file that is not there is fine.
-        platform::removeFile(platform::programFile("sorvane.ini"));
-    }
+    restoreDefaultOptions(this);
     endProgram();
 }
 

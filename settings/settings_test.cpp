@@ -1,0 +1,300 @@
+// The settings file with the real window: saved by "&OK", restored by the
+// next start, and what the start-up does with arguments and damaged files.
+#include "settings/settings.h"
+
+#include "app/main_module.h"
+#include "app/main_window.h"
+#include "app/start_directory.h"
+#include "engine/dir_command.h"
+#include "platform/message_box.h"
+#include "platform/program_directory.h"
+#include "platform/test_support.h"
+#include "platform/widgets.h"
+#include "viewer/viewer_dialog.h"
+#include "viewer/viewer_list.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <chrono>
+#include <memory>
+
+namespace sorvane {
+namespace {
+
+using platform::testing::takeShownMessages;
+
+const std::string kDefaultFile = "\r\n\r\n\r\n\r\n\r\n"
+                                 " 1 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\n 0 \r\n"
+                                 " 1 \r\n 0 \r\nTrue\r\nFalse\r\n 0 \r\n";
+
+std::string buildSortSwitchFor(const frmSorvane& window) {
+    return buildSortSwitch(window.readOptions(), Main::sortPriorityCount);
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::setProgramDirectoryForTesting(programDir.str());
+        std::filesystem::copy_file(RECORD_ARGS_PATH, programDir / "sorvane-cmd");
+        takeShownMessages();
+        Main::sortPriorityCount = 0;
+    }
+    void TearDown() override { Main::startDirectory.clear(); }
+
+    // Starts the program the way main() does, on the given argument text.
+    std::unique_ptr<frmSorvane> start(const std::string& argument) {
+        Main::startDirectory = argument;
+        auto window = std::make_unique<frmSorvane>();
+        window->Form_Load();
+        return window;
+    }
+    std::unique_ptr<frmSorvane> start() { return start(listedDir.str()); }
+
+    std::filesystem::path iniPath() const { return programDir / "sorvane.ini"; }
+    std::string ini() const { return test::readFile(iniPath()); }
+    void writeIni(const std::string& text) const { test::writeFile(iniPath(), text); }
+
+    static std::vector<std::string> sortTexts(const frmSorvane& w) {
+        std::vector<std::string> texts;
+        for (const auto& key : kSortKeys) {
+            texts.push_back(w.sortBox(key.key)->text().toStdString());
+        }
+        return texts;
+    }
+
+    test::TempDir programDir;
+    test::TempDir listedDir;
+};
+
+TEST_F(SettingsTest, OkSavesTheDefaultOptionsAsTwentyLines) {
+    auto window = start();
+    window->commandOK_Click();
+    EXPECT_EQ(ini(), kDefaultFile);
+    EXPECT_TRUE(takeShownMessages().empty());
+    // The listing itself was made after the save.
+    EXPECT_TRUE(std::filesystem::exists(programDir / "SoRvAnE.bat"));
+}
+
+TEST_F(SettingsTest, EveryOptionSurvivesClosingAndStartingAgain) {
+    auto window = start();
+    QTest::mouseClick(window->textSize, Qt::LeftButton);
+    QTest::mouseClick(window->textDateLastAccessed, Qt::LeftButton);
+    window->checkReverseSort->setChecked(true);
+    window->checkHiddenFiles->setChecked(true);
+    platform::setCheckState(window->checkSystemFiles, 2);
+    window->checkIncludeSubfolders->setChecked(true);
+    window->checkVerbose->setChecked(false);
+    window->checkGroupDirectoriesFirst->setChecked(false);
+    window->optionPrintWithoutViewing->setChecked(true);
+    ViewerList& viewers = window->viewerSpec()->viewerList();
+    viewers.setCurrentText("/usr/bin/less");
+    viewers.applyTypedViewer();
+    viewers.setCurrentText("/opt/my tools/view -n");
+    viewers.applyTypedViewer();
+    viewers.select(4);
+    window->commandOK_Click();
+    takeShownMessages();
+    const std::string saved = ini();
+    const ListingOptions before = window->readOptions();
+    window.reset();
+
+    auto again = start();
+    const ListingOptions after = again->readOptions();
+    EXPECT_EQ(sortTexts(*again), (std::vector<std::string>{"", "", "1", "", "2"}));
+    EXPECT_EQ(after.checkReverseSort, before.checkReverseSort);
+    EXPECT_EQ(after.checkHiddenFiles, 1);
+    EXPECT_EQ(after.checkSystemFiles, 2);
+    EXPECT_EQ(after.checkIncludeSubfolders, 1);
+    EXPECT_EQ(after.checkVerbose, 0);
+    EXPECT_EQ(after.checkGroupDirectoriesFirst, 0);
+    EXPECT_FALSE(again->optionView->isChecked());
+    EXPECT_TRUE(again->optionPrintWithoutViewing->isChecked());
+    const ViewerList& restored = again->viewerSpec()->viewerList();
+    EXPECT_EQ(restored.count(), 6);
+    EXPECT_EQ(restored.entry(5), "/opt/my tools/view -n");
+    EXPECT_EQ(restored.selectedIndex(), 4);
+    EXPECT_EQ(restored.currentText(), "/usr/bin/less");
+    EXPECT_EQ(again->optionView->text(), "&View with less");
+
+    // The restored order is the one the next listing uses, and the next
+    // click continues the numbering.
+    EXPECT_EQ(Main::sortPriorityCount, 2);
+    EXPECT_EQ(buildSortSwitchFor(*again), "/O:-SA   ");
+    QTest::mouseClick(again->textName, Qt::LeftButton);
+    EXPECT_EQ(again->textName->text(), " 3");
+
+    // Saving the restored window writes the same file, but for the new click.
+    again->Reset();
+    QTest::mouseClick(again->textSize, Qt::LeftButton);
+    QTest::mouseClick(again->textDateLastAccessed, Qt::LeftButton);
+    again->commandOK_Click();
+    takeShownMessages();
+    EXPECT_EQ(ini(), saved);
+}
+
+TEST_F(SettingsTest, HandMadeFilesApplyWhatTheyCan) {
+    // Name 2, Extension empty, Date and Time 1; then a check value of 3 stops
+    // the reading: grouping off and archive on stay applied, the rest keep
+    // their design values.
+    writeIni(" 2\r\n\r\n1\r\n\r\n\r\n 0 \r\n 1 \r\n 3 \r\n 1 \r\n");
+    auto window = start();
+    EXPECT_EQ(sortTexts(*window), (std::vector<std::string>{"2", "", "", "1", ""}));
+    EXPECT_EQ(frmSorvane::sortBoxColor(window->textName), QColor(Qt::white));
+    EXPECT_EQ(frmSorvane::sortBoxColor(window->textExtension), Main::unsetSortColor);
+    EXPECT_EQ(window->readOptions().checkGroupDirectoriesFirst, 0);
+    EXPECT_EQ(window->readOptions().checkArchiveReadyFiles, 1);
+    EXPECT_EQ(window->readOptions().checkDirectories, 0);
+    EXPECT_EQ(window->readOptions().checkReadOnlyFiles, 0);
+    EXPECT_EQ(window->readOptions().checkVerbose, 1);
+    EXPECT_EQ(Main::sortPriorityCount, 2);
+    EXPECT_TRUE(takeShownMessages().empty());
+}
+
+TEST_F(SettingsTest, LowerCaseTrueIsFalseAndTheListingPrints) {
+    std::string file = kDefaultFile;
+    file.replace(file.find("True"), 4, "true");
+    writeIni(file);
+    auto window = start();
+    EXPECT_FALSE(window->optionView->isChecked());
+    EXPECT_FALSE(window->optionPrintWithoutViewing->isChecked());
+    EXPECT_FALSE(window->readOptions().optionView);
+}
+
+TEST_F(SettingsTest, StoredViewerIndexes) {
+    const std::string head = kDefaultFile.substr(0, kDefaultFile.rfind(" 0 \r\n"));
+    struct Case {
+        std::string index;
+        std::string viewers;
+        int selected;
+        const char* caption;
+    } cases[] = {
+        {" 5 ", "  less  \r\n\r\n   \r\nC:\\TOOLS\\VIEW.EXE\r\n", 5, "&View with VIEW.EXE"},
+        {" 4 ", "  less  \r\n", 4, "&View with less"},
+        {" 9 ", "less\r\n", 0, "&View with notepad.exe"},
+        {"-1 ", "less\r\n", 0, "&View with notepad.exe"},
+        {" 2 ", "", 2, "&View with edit.com"},
+    };
+    for (const auto& c : cases) {
+        writeIni(head + c.index + "\r\n" + c.viewers);
+        auto window = start();
+        const ViewerList& viewers = window->viewerSpec()->viewerList();
+        EXPECT_EQ(viewers.selectedIndex(), c.selected) << c.index;
+        EXPECT_EQ(window->optionView->text().toStdString(), c.caption) << c.index;
+        if (c.selected == 5) {
+            EXPECT_EQ(viewers.entry(4), "less");
+            EXPECT_EQ(viewers.count(), 6);
+        }
+    }
+}
+
+TEST_F(SettingsTest, StartDirectoryFromTheArgument) {
+    const char* argv[] = {"sorvane", "/home/u/My", "Documents"};
+    EXPECT_EQ(argumentText(3, argv), "/home/u/My Documents");
+    EXPECT_EQ(argumentText(1, argv), "");
+    struct Case {
+        std::string argument;
+        std::string directory;
+    } cases[] = {
+        {"C:\\TEMP", "C:\\TEMP"},
+        {"   /srv/data  ", "/srv/data"},
+        {"\"/home/u/Tom & Jerry\"", "/home/u/Tom & Jerry"},
+        {"  \"/srv/a b\"  ", "/srv/a b"},
+        {"\"\"/srv\"\"", "\"/srv\""},   // only one pair goes
+        {"/srv/\"x\"/y", "/srv/\"x\"/y"}, // quotes inside stay (and are refused when listing)
+        {"\"", "\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(directoryTextFor(c.argument), c.directory) << c.argument;
+        auto window = start(c.argument);
+        EXPECT_EQ(window->textDirectory->text().toStdString(), c.directory) << c.argument;
+        EXPECT_EQ(window->windowTitle().toStdString(), "Sorvane - " + c.directory);
+    }
+}
+
+TEST_F(SettingsTest, NoArgumentAndNoSettingsFile) {
+    auto window = start("");
+    EXPECT_EQ(window->textDirectory->text().toStdString(), platform::currentDirectory());
+    EXPECT_EQ(window->optionView->text(), "&View with notepad.exe");
+    EXPECT_EQ(sortTexts(*window), std::vector<std::string>(5, ""));
+    const ListingOptions o = window->readOptions();
+    const ListingOptions design;
+    EXPECT_EQ(o.checkVerbose, design.checkVerbose);
+    EXPECT_EQ(o.checkLowercase, design.checkLowercase);
+    EXPECT_EQ(o.checkGroupDirectoriesFirst, design.checkGroupDirectoriesFirst);
+    EXPECT_EQ(o.checkHiddenFiles, design.checkHiddenFiles);
+    EXPECT_TRUE(o.optionView);
+    EXPECT_EQ(window->viewerSpec()->viewerList().selectedIndex(), 0);
+}
+
+TEST_F(SettingsTest, AnUnwritableProgramFolderIsReportedAndTheListingStillRuns) {
+    auto window = start();
+    // A settings file that is a folder cannot be replaced.
+    std::filesystem::create_directory(iniPath());
+    window->commandOK_Click();
+    auto shown = takeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Sorvane by Kestrum");
+    EXPECT_TRUE(shown[0].text.contains(QString::fromStdString(iniPath().string())));
+    EXPECT_TRUE(shown[0].text.contains("Is a directory"));
+    EXPECT_TRUE(std::filesystem::exists(programDir / "SoRvAnE.bat"));
+    EXPECT_TRUE(std::filesystem::is_directory(iniPath()));
+    // And it is read as no settings at all.
+    auto again = start();
+    EXPECT_EQ(again->readOptions().checkVerbose, 1);
+
+    // A program folder that is gone: both failures are told, nothing crashes,
+    // and no half-written file is left anywhere.
+    platform::setProgramDirectoryForTesting((programDir / "gone").string());
+    window->commandOK_Click();
+    shown = takeShownMessages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].text.contains("could not be saved"));
+    EXPECT_TRUE(shown[1].text.contains("could not be written"));
+    EXPECT_FALSE(std::filesystem::exists(programDir / "gone"));
+}
+
+TEST_F(SettingsTest, AFailedSaveKeepsTheOldFileWhole) {
+    writeIni(kDefaultFile + "less\r\n");
+    auto window = start();
+    std::filesystem::permissions(programDir.path(), std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::owner_exec);
+    window->commandOK_Click();
+    std::filesystem::permissions(programDir.path(), std::filesystem::perms::owner_all);
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may write a read-only folder";
+    }
+    auto shown = takeShownMessages();
+    ASSERT_GE(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains("could not be saved"));
+    EXPECT_EQ(ini(), kDefaultFile + "less\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(programDir.path()), {}), 2);
+}
+
+TEST_F(SettingsTest, GarbageAndHugeFilesReadQuicklyWithoutHarm) {
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i) {
+        garbage += static_cast<char>((i * 7919) % 256);
+    }
+    writeIni(garbage);
+    auto window = start();
+    EXPECT_NE(window->viewerSpec(), nullptr);
+    window.reset();
+
+    // One line of 10 MB: a sort box that names no slot.
+    writeIni(std::string(10 * 1024 * 1024, '7'));
+    window = start();
+    EXPECT_FALSE(window->textName->text().isEmpty());
+    EXPECT_EQ(Main::sortPriorityCount, 5);
+    window->commandOK_Click();
+    EXPECT_TRUE(takeShownMessages().empty());
+    EXPECT_NE(test::readFile(programDir / "SoRvAnE.bat").find("/O:G  "), std::string::npos)
+        << "the out-of-range box is ignored";
+}
+
+} // namespace
+} // namespace sorvane
