@@ -42,7 +42,22 @@ struct Destination {
     bool owned = false;
     bool printer = false;
     std::string problem;
+    // A replaced file is written under this temporary name beside it and
+    // renamed over it when the command is done, so that a reader (the viewer,
+    // or a listing started again while this one runs) never sees half of it.
+    std::string temporary;
+    std::string path;
 };
+
+// Whether ">" may replace the target by renaming: it is a regular file or
+// does not exist yet. Devices, pipes and the like are written in place.
+bool replaceableByRename(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return errno == ENOENT;
+    }
+    return S_ISREG(info.st_mode);
+}
 
 Destination openDestination(const CommandLine& line) {
     Destination destination;
@@ -61,6 +76,22 @@ Destination openDestination(const CommandLine& line) {
         return destination;
     }
     std::string path = isNullDevice(target) ? std::string("/dev/null") : slashes(target);
+    if (!line.output->append && !isNullDevice(target) && replaceableByRename(path)) {
+        std::string temporary = path + ".XXXXXX";
+        int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd >= 0) {
+            mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::fchmod(fd, 0666 & ~mask);
+            destination.fd = fd;
+            destination.owned = true;
+            destination.temporary = temporary;
+            destination.path = path;
+            return destination;
+        }
+        // A folder that takes no new files may still let the file be
+        // rewritten in place.
+    }
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (line.output->append ? O_APPEND : O_TRUNC);
     destination.fd = ::open(path.c_str(), flags, 0666);
     if (destination.fd < 0) {
@@ -172,6 +203,11 @@ bool Interpreter::runLine(const std::string& text) {
     }
     if (destination.owned) {
         ::close(destination.fd);
+    }
+    if (!destination.temporary.empty() &&
+        ::rename(destination.temporary.c_str(), destination.path.c_str()) != 0) {
+        problems_.report("Cannot write to " + destination.path + ": " + std::strerror(errno));
+        ::unlink(destination.temporary.c_str());
     }
     return true;
 }
