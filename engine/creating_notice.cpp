@@ -28,28 +28,30 @@ frmCreatingListing::frmCreatingListing(QWidget* parent)
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(picture(QStringLiteral(":/sorvane/picture.svg"), 32, 32));
+    Image1->setPixmap(picture(QStringLiteral(":/sorvane/picture.svg"), 28, 28));
 
     // Icon and credit as on the other windows, but here they are not links.
     imagePrintDirectory = new QLabel(this);
     imagePrintDirectory->setObjectName(QStringLiteral("imagePrintDirectory"));
-    imagePrintDirectory->setPixmap(picture(QStringLiteral(":/sorvane/icon.svg"), 24, 24));
+    imagePrintDirectory->setPixmap(picture(QStringLiteral(":/sorvane/icon.svg"), 28, 28));
     Label2 = new QLabel(QStringLiteral("Freeware by"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label4 = new QLabel(QStringLiteral("Kestrum"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
 
+    // The heading across the top; picture, icon and credit below it.
     auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(6, 4, 6, 4);
-    layout->addWidget(Image1, 0, 0, 2, 1, Qt::AlignCenter);
-    layout->addWidget(labelHeading, 0, 1, 1, 2);
-    layout->addWidget(imagePrintDirectory, 1, 1, Qt::AlignRight);
+    layout->setContentsMargins(6, 3, 6, 3);
+    layout->setVerticalSpacing(2);
+    layout->addWidget(labelHeading, 0, 0, 1, 4, Qt::AlignCenter);
+    layout->addWidget(Image1, 1, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(imagePrintDirectory, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
     auto* credit = new QVBoxLayout;
     credit->setSpacing(0);
     credit->addWidget(Label2);
     credit->addWidget(Label4);
-    layout->addLayout(credit, 1, 2);
-    layout->setColumnStretch(2, 1);
+    layout->addLayout(credit, 1, 3);
+    layout->setColumnStretch(1, 1);
 
     // The timer runs from the window's creation for as long as the program
     // runs; every tick hides the notice.
