@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of every window from the real program, under
-# Xvfb: tools/screenshots.sh [BUILD_DIR] (needs xvfb, xdotool, imagemagick).
+# Xvfb: tools/screenshots.sh [BUILD_DIR] (needs the packages xvfb, xdotool, x11-utils and imagemagick).
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$repo/build}
