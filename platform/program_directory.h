@@ -14,6 +14,10 @@ char pathSeparator();
 std::string programDirectory();
 void setProgramDirectoryForTesting(std::string directory);
 
+// The folder of the running executable as the system reports it; the
+// platform's own part of programDirectory().
+std::string executableDirectory();
+
 // dir + separator + name: how the program names its files beside itself.
 std::string programFile(std::string_view name);
 

@@ -2,17 +2,10 @@
 
 #include <cerrno>
 #include <climits>
-#include <optional>
 #include <string>
 #include <unistd.h>
 
 namespace sorvane::platform {
-namespace {
-
-std::optional<std::string>& overrideDirectory() {
-    static std::optional<std::string> directory;
-    return directory;
-}
 
 std::string executableDirectory() {
     std::string buffer(PATH_MAX, '\0');
@@ -28,29 +21,8 @@ std::string executableDirectory() {
     return slash == 0 ? std::string("/") : buffer.substr(0, slash);
 }
 
-} // namespace
-
-char pathSeparator() { return '/'; }
-
-std::string programDirectory() {
-    if (overrideDirectory()) {
-        return *overrideDirectory();
-    }
-    static const std::string directory = executableDirectory();
-    return directory;
-}
-
-void setProgramDirectoryForTesting(std::string directory) {
-    overrideDirectory() = std::move(directory);
-}
-
-std::string programFile(std::string_view name) {
-    std::string path = programDirectory();
-    if (path.empty() || path.back() != pathSeparator()) {
-        path += pathSeparator();
-    }
-    path += name;
-    return path;
+char pathSeparator() {
+    return '/';
 }
 
 std::string currentDirectory() {

@@ -1,20 +1,13 @@
 #include "platform/program_directory.h"
 #include "platform/windows_text.h"
 
-#include <optional>
-
 namespace sorvane::platform {
-namespace {
-
-std::optional<std::string>& overrideDirectory() {
-    static std::optional<std::string> directory;
-    return directory;
-}
 
 std::string executableDirectory() {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
-        DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        DWORD length =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0) {
             return currentDirectory();
         }
@@ -35,29 +28,8 @@ std::string executableDirectory() {
     return win::narrow(buffer.substr(0, slash));
 }
 
-} // namespace
-
-char pathSeparator() { return '\\'; }
-
-std::string programDirectory() {
-    if (overrideDirectory()) {
-        return *overrideDirectory();
-    }
-    static const std::string directory = executableDirectory();
-    return directory;
-}
-
-void setProgramDirectoryForTesting(std::string directory) {
-    overrideDirectory() = std::move(directory);
-}
-
-std::string programFile(std::string_view name) {
-    std::string path = programDirectory();
-    if (path.empty() || (path.back() != '\\' && path.back() != '/')) {
-        path += '\\';
-    }
-    path += name;
-    return path;
+char pathSeparator() {
+    return '\\';
 }
 
 std::string currentDirectory() {
