@@ -56,10 +56,6 @@ std::optional<std::string> viewerTextProblem(const std::string& viewer) {
             return "The viewer text holds a line break, which would add a line to the "
                    "listing script. Choose the viewer again.";
         }
-        if (isControl(c)) {
-            return "The viewer text holds a control character, which the listing script "
-                   "cannot take. Choose the viewer again.";
-        }
     }
     return std::nullopt;
 }

@@ -18,8 +18,9 @@ std::string escapePercent(const std::string& text);
 // quote, a line break or another control character), or std::nullopt.
 std::optional<std::string> directoryTextProblem(const std::string& directory);
 
-// Why a viewer text cannot go into a script line (a line break or another
-// control character), or std::nullopt.
+// Why a viewer text cannot go into a script line (a line break would start
+// a second command), or std::nullopt. The viewer text is otherwise the
+// user's own command and goes into the script as typed.
 std::optional<std::string> viewerTextProblem(const std::string& viewer);
 
 // Tells whether a path names an existing file; tests pass their own.
