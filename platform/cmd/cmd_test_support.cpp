@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -73,8 +74,10 @@ bool waitForFile(const std::string& path, double seconds) {
 
 namespace {
 
+// Runs argv; with a deadline (seconds > 0) the child is killed when it has not
+// ended by then.
 RunResult runWith(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                  const std::string& outPath, const std::string& errPath) {
+                  const std::string& outPath, const std::string& errPath, double seconds = 0) {
     RunResult result;
     pid_t child = ::fork();
     if (child == 0) {
@@ -98,7 +101,26 @@ RunResult runWith(const std::vector<std::string>& argv, const std::vector<std::s
         ::_exit(127);
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    if (seconds > 0) {
+        auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+        while (true) {
+            pid_t done = ::waitpid(child, &status, WNOHANG);
+            if (done == child || (done < 0 && errno != EINTR)) {
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(child, SIGKILL);
+                result.timedOut = true;
+                while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+                }
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    } else {
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = readFile(outPath);
@@ -118,6 +140,11 @@ std::vector<std::string> currentEnvironment() {
 
 RunResult runScript(const TempFolder& folder, const std::string& script,
                     const std::map<std::string, std::string>& environment) {
+    return runScriptWithin(folder, script, 0, environment);
+}
+
+RunResult runScriptWithin(const TempFolder& folder, const std::string& script, double seconds,
+                          const std::map<std::string, std::string>& environment) {
     std::string scriptPath = folder / "script.bat";
     writeFile(scriptPath, script);
     std::map<std::string, std::string> vars;
@@ -145,16 +172,20 @@ RunResult runScript(const TempFolder& folder, const std::string& script,
         env.push_back(name + "=" + value);
     }
     return runWith({interpreterPath(), scriptPath}, env, folder / "stdout.txt",
-                   folder / "stderr.txt");
+                   folder / "stderr.txt", seconds);
 }
 
 RunResult runCommand(const std::vector<std::string>& argv) {
+    return runCommandWithin(argv, 0);
+}
+
+RunResult runCommandWithin(const std::vector<std::string>& argv, double seconds) {
     char outName[] = "/tmp/sorvane-cmd-run-XXXXXX";
     int fd = ::mkstemp(outName);
     ::close(fd);
     std::string out = outName;
     std::string err = out + ".err";
-    RunResult result = runWith(argv, currentEnvironment(), out, err);
+    RunResult result = runWith(argv, currentEnvironment(), out, err, seconds);
     ::unlink(out.c_str());
     ::unlink(err.c_str());
     return result;

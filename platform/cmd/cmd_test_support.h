@@ -27,6 +27,7 @@ struct RunResult {
     int exitCode = -1;
     std::string out;
     std::string err;
+    bool timedOut = false; // killed at the deadline
 };
 
 // Writes script into the folder as "script.bat" and runs sorvane-cmd on it
@@ -34,6 +35,11 @@ struct RunResult {
 // empty value removes the variable).
 RunResult runScript(const TempFolder& folder, const std::string& script,
                     const std::map<std::string, std::string>& environment = {});
+
+// As above, but the run is killed when it has not ended within the deadline in
+// seconds (timedOut is then set): for cases where a fault would hang.
+RunResult runScriptWithin(const TempFolder& folder, const std::string& script, double seconds,
+                          const std::map<std::string, std::string>& environment = {});
 
 // Path of the sorvane-cmd executable under test.
 std::string interpreterPath();
@@ -47,5 +53,7 @@ bool waitForFile(const std::string& path, double seconds);
 
 // Runs a command (no shell) and returns its exit code and output.
 RunResult runCommand(const std::vector<std::string>& argv);
+// The same with a deadline in seconds, as runScriptWithin.
+RunResult runCommandWithin(const std::vector<std::string>& argv, double seconds);
 
 } // namespace sorvane::cmd::testing

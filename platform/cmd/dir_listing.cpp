@@ -198,6 +198,63 @@ std::string joinPath(const std::string& folder, std::string_view name) {
     return path;
 }
 
+// Opens the directory at path, relative to base (a directory descriptor or
+// AT_FDCWD). A path too long for the kernel in one piece (PATH_MAX) is walked
+// one part at a time. With follow false no part may be a symbolic link: the
+// lister then enters only the folders it has just read as real directories.
+// Returns -1 with errno set when the folder cannot be opened.
+int openDirectory(int base, const std::string& path, bool follow) {
+    const int nofollow = follow ? 0 : O_NOFOLLOW;
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | nofollow;
+    if (path.size() < PATH_MAX) {
+        int fd = ::openat(base, path.c_str(), flags);
+        if (fd >= 0 || errno != ENAMETOOLONG) {
+            return fd;
+        }
+    }
+    std::size_t at = 0;
+    int current = base;
+    if (!path.empty() && path.front() == '/') {
+        current = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (current < 0) {
+            return -1;
+        }
+    }
+    std::string part;
+    while (at < path.size()) {
+        std::size_t slash = path.find('/', at);
+        std::size_t end = slash == std::string::npos ? path.size() : slash;
+        part.assign(path, at, end - at);
+        at = end + 1;
+        if (part.empty()) {
+            continue;
+        }
+        bool last = at >= path.size() || path.find_first_not_of('/', at) == std::string::npos;
+        int next = ::openat(current, part.c_str(),
+                            last ? flags : (O_PATH | O_DIRECTORY | O_CLOEXEC | nofollow));
+        int error = errno;
+        if (current != base) {
+            ::close(current);
+        }
+        if (next < 0) {
+            errno = error;
+            return -1;
+        }
+        current = next;
+        if (last) {
+            return current;
+        }
+    }
+    // Nothing but separators: the starting folder itself.
+    int fd = ::openat(current, ".", flags);
+    int error = errno;
+    if (current != base) {
+        ::close(current);
+    }
+    errno = error;
+    return fd;
+}
+
 bool isDirectoryPath(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -243,11 +300,15 @@ private:
     // attribute filter, sorted; subfolders (when asked for) the names of its
     // real subdirectories, in the order they are to be visited. Returns false
     // when the folder cannot be read (reported).
-    bool scan(const std::string& folder, const std::string& pattern, std::vector<Entry>& shown,
-              std::vector<std::string>* subfolders, bool top);
+    // fd is the open folder (or -1, errno telling why it could not be
+    // opened); scan takes it over. keep, when not null, gets a descriptor of
+    // the folder that stays open, for opening its subfolders relative to it.
+    bool scan(int fd, const std::string& folder, const std::string& pattern,
+              std::vector<Entry>& shown, std::vector<std::string>* subfolders, int* keep);
     bool readEntry(int folderFd, const std::string& folder, const char* name,
                    const struct stat& info, Entry& entry);
-    unsigned dosAttributes(const std::string& folder, const char* name, dev_t device, bool* found);
+    unsigned dosAttributes(int folderFd, const std::string& folder, const char* name, dev_t device,
+                           bool* found);
 
     void writeBlock(const std::string& folder, const std::vector<Entry>& entries, Totals& block);
     void writeEntry(const std::string& folder, const Entry& entry);
@@ -255,12 +316,16 @@ private:
     void writeFilesLine(const Totals& totals);
     void writeDirsLine(const Totals& totals, std::uint64_t freeBytes);
     void writeHeading(const std::string& folder);
+    // Names and paths as shown: lower case under /L, and printable (one
+    // entry per line whatever bytes a name holds).
     std::string shownPath(const std::string& path) const {
-        return options_.lowercase ? toLowerText(path) : path;
+        return printableText(options_.lowercase ? toLowerText(path) : path);
     }
-    const std::string& shownName(const Entry& entry) const {
-        return options_.lowercase ? entry.key : entry.name;
+    void appendName(std::string& line, const Entry& entry) const {
+        appendPrintable(line, options_.lowercase ? entry.key : entry.name);
     }
+    // A path in a problem's text: printable, as written.
+    static std::string problemPath(const std::string& path) { return printableText(path); }
     std::string number(std::uint64_t value) const { return groupThousands(value, separator_); }
 
     const DirOptions& options_;
@@ -278,15 +343,22 @@ private:
     std::string lineBuffer_;
 };
 
-unsigned Lister::dosAttributes(const std::string& folder, const char* name, dev_t device,
-                               bool* found) {
+unsigned Lister::dosAttributes(int folderFd, const std::string& folder, const char* name,
+                               dev_t device, bool* found) {
     *found = false;
     if (haveNoXattrDevice_ && device == noXattrDevice_) {
         return 0;
     }
-    pathBuffer_.assign(folder);
-    if (pathBuffer_.empty() || pathBuffer_.back() != '/') {
-        pathBuffer_ += '/';
+    // Extended attributes are read by path, without opening the entry (a FIFO
+    // must never be opened). A path too long for the kernel goes through the
+    // open folder's descriptor instead.
+    if (folder.size() + std::strlen(name) + 2 < PATH_MAX) {
+        pathBuffer_.assign(folder);
+        if (pathBuffer_.empty() || pathBuffer_.back() != '/') {
+            pathBuffer_ += '/';
+        }
+    } else {
+        pathBuffer_ = "/proc/self/fd/" + std::to_string(folderFd) + "/";
     }
     pathBuffer_ += name;
     char value[256];
@@ -354,7 +426,7 @@ bool Lister::readEntry(int folderFd, const std::string& folder, const char* name
     }
     bool stored = false;
     if (needDosAttributes_ && !entry.dot) {
-        unsigned dos = dosAttributes(folder, name, info.st_dev, &stored);
+        unsigned dos = dosAttributes(folderFd, folder, name, info.st_dev, &stored);
         if (stored) {
             if (dos & 0x02) {
                 attributes |= kHidden;
@@ -379,30 +451,34 @@ bool Lister::readEntry(int folderFd, const std::string& folder, const char* name
            (attributes & options_.excluded) == 0;
 }
 
-bool Lister::scan(const std::string& folder, const std::string& pattern, std::vector<Entry>& shown,
-                  std::vector<std::string>* subfolders, bool top) {
-    // A subfolder is never entered through a link (it may have been replaced
-    // by one since it was read); the folder named in the spec may be one.
-    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | (top ? 0 : O_NOFOLLOW);
-    int fd = ::open(folder.c_str(), flags);
+bool Lister::scan(int fd, const std::string& folder, const std::string& pattern,
+                  std::vector<Entry>& shown, std::vector<std::string>* subfolders, int* keep) {
     DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
     if (!dir) {
         int error = errno;
         if (fd >= 0) {
             ::close(fd);
         }
-        problems_.report("Cannot read the directory " + folder + ": " + std::strerror(error));
+        problems_.report("Cannot read the directory " + problemPath(folder) + ": " +
+                         std::strerror(error));
         return false;
     }
     int folderFd = ::dirfd(dir);
+    if (keep) {
+        *keep = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    }
     bool everything = pattern == "*" || pattern == "*.*";
     struct stat info {};
+    // Entries that vanish between reading the folder and looking at them are
+    // simply gone; any other failure is reported once for the folder.
+    std::uint64_t unreadable = 0;
+    int unreadableError = 0;
     while (true) {
         errno = 0;
         dirent* item = ::readdir(dir);
         if (!item) {
             if (errno != 0) {
-                problems_.report("Cannot read the directory " + folder + ": " +
+                problems_.report("Cannot read the directory " + problemPath(folder) + ": " +
                                  std::strerror(errno));
             }
             break;
@@ -416,7 +492,11 @@ bool Lister::scan(const std::string& folder, const std::string& pattern, std::ve
             continue;
         }
         if (::fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            continue; // gone since it was read
+            if (errno != ENOENT && !dot) {
+                ++unreadable;
+                unreadableError = errno;
+            }
+            continue;
         }
         if (maybeFolder && S_ISDIR(info.st_mode)) {
             subfolders->emplace_back(name);
@@ -430,6 +510,11 @@ bool Lister::scan(const std::string& folder, const std::string& pattern, std::ve
         }
     }
     ::closedir(dir);
+    if (unreadable > 0) {
+        problems_.report("Cannot read " + std::to_string(unreadable) +
+                         (unreadable == 1 ? " entry" : " entries") + " of the directory " +
+                         problemPath(folder) + ": " + std::strerror(unreadableError));
+    }
 
     std::sort(shown.begin(), shown.end(), EntryOrder{&options_.sort});
     if (subfolders) {
@@ -465,7 +550,7 @@ void Lister::writeEntry(const std::string& folder, const Entry& entry) {
         if (options_.subdirectories) {
             line = shownPath(joinPath(folder, entry.name));
         } else {
-            line = shownName(entry);
+            appendName(line, entry);
         }
         out_.line(line);
         return;
@@ -527,11 +612,11 @@ void Lister::writeEntry(const std::string& folder, const Entry& entry) {
         line += "  ";
         line += shownPath(joinPath(folder, entry.name));
     } else {
-        line += shownName(entry);
+        appendName(line, entry);
     }
     if (!entry.target.empty()) {
         line += " [";
-        line += options_.lowercase ? toLowerText(entry.target) : entry.target;
+        appendPrintable(line, options_.lowercase ? toLowerText(entry.target) : entry.target);
         line += ']';
     }
     out_.line(line);
@@ -542,8 +627,15 @@ void Lister::writeWide(const std::vector<Entry>& entries) {
     cells.reserve(entries.size());
     std::size_t widest = 0;
     for (const Entry& entry : entries) {
-        std::string cell =
-            isDirectoryKind(entry.kind) ? "[" + shownName(entry) + "]" : shownName(entry);
+        std::string cell;
+        bool bracket = isDirectoryKind(entry.kind);
+        if (bracket) {
+            cell += '[';
+        }
+        appendName(cell, entry);
+        if (bracket) {
+            cell += ']';
+        }
         widest = std::max(widest, displayWidth(cell));
         cells.push_back(std::move(cell));
     }
@@ -599,7 +691,8 @@ void Lister::list(const std::string& spec, DirResult& result) {
     SpecTarget target = resolveSpec(spec, currentDirectory(), isDirectoryPath);
     result.listedFolder = target.folder;
     const bool bare = options_.bare;
-    const std::string notFound = "File Not Found: " + joinPath(target.folder, target.pattern);
+    const std::string notFound =
+        "File Not Found: " + problemPath(joinPath(target.folder, target.pattern));
 
     VolumeInfo volume;
     if (!bare) {
@@ -622,7 +715,8 @@ void Lister::list(const std::string& spec, DirResult& result) {
 
     if (!options_.subdirectories) {
         std::vector<Entry> entries;
-        bool readable = scan(target.folder, target.pattern, entries, nullptr, true);
+        bool readable = scan(openDirectory(AT_FDCWD, target.folder, true), target.folder,
+                             target.pattern, entries, nullptr, nullptr);
         if (!bare) {
             writeHeading(target.folder);
         }
@@ -643,19 +737,30 @@ void Lister::list(const std::string& spec, DirResult& result) {
     }
 
     // Depth first, one block per folder that has something to show; each
-    // level keeps only the names of the subfolders still to visit.
+    // level keeps only the names of the subfolders still to visit, and an open
+    // descriptor of its folder: subfolders are opened relative to it, so that
+    // no path is ever too long to open, however deep the tree. Past a depth of
+    // kHeldFolders the levels hold no descriptor, and a subfolder is opened
+    // part by part from the nearest level that does.
+    constexpr std::size_t kHeldFolders = 64;
     struct Level {
         std::string folder;
+        int fd = -1;
         std::vector<std::string> subfolders;
         std::size_t next = 0;
     };
     Totals grand;
     std::vector<Level> stack;
-    auto visit = [&](std::string folder, bool top) {
+    std::size_t held = 0;
+    auto visit = [&](std::string folder, int fd) {
         std::vector<Entry> entries;
         Level level;
-        if (!scan(folder, target.pattern, entries, &level.subfolders, top)) {
+        if (!scan(fd, folder, target.pattern, entries, &level.subfolders,
+                  held < kHeldFolders ? &level.fd : nullptr)) {
             return;
+        }
+        if (level.fd >= 0) {
+            ++held;
         }
         if (!entries.empty()) {
             Totals block;
@@ -675,12 +780,22 @@ void Lister::list(const std::string& spec, DirResult& result) {
         level.folder = std::move(folder);
         if (!level.subfolders.empty()) {
             stack.push_back(std::move(level));
+        } else if (level.fd >= 0) {
+            ::close(level.fd);
+            --held;
         }
     };
-    visit(target.folder, true);
+    // The folder named in the spec may be reached through links; below it a
+    // folder is entered only as the real directory just read (it may have
+    // been replaced by a link since).
+    visit(target.folder, openDirectory(AT_FDCWD, target.folder, true));
     while (!stack.empty()) {
         Level& level = stack.back();
         if (level.next == level.subfolders.size()) {
+            if (level.fd >= 0) {
+                ::close(level.fd);
+                --held;
+            }
             stack.pop_back();
             continue;
         }
@@ -688,7 +803,19 @@ void Lister::list(const std::string& spec, DirResult& result) {
         // Free the name now: the child's own level may be large.
         std::string().swap(level.subfolders[level.next]);
         ++level.next;
-        visit(std::move(child), false);
+        std::size_t base = stack.size();
+        while (base > 0 && stack[base - 1].fd < 0) {
+            --base;
+        }
+        int fd;
+        if (base == 0) {
+            fd = openDirectory(AT_FDCWD, child, false);
+        } else {
+            const std::string& from = stack[base - 1].folder;
+            std::size_t skip = from.size() + (from == "/" ? 0 : 1);
+            fd = openDirectory(stack[base - 1].fd, child.substr(skip), false);
+        }
+        visit(std::move(child), fd);
     }
     if (grand.files + grand.directories == 0) {
         problems_.report(notFound);

@@ -8,7 +8,8 @@ namespace {
 
 // Decodes one UTF-8 character at text[i]; returns its code point and moves i
 // past it. An invalid byte comes back as itself with the high bit marking it
-// (0x80000000 | byte), so it only ever equals itself.
+// (0x80000000 | byte), so it only ever equals itself. Overlong forms count as
+// invalid: "\xC0\xAF" must never turn into "/".
 char32_t decode(std::string_view text, std::size_t& i) {
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     unsigned char first = byte(i);
@@ -42,6 +43,11 @@ char32_t decode(std::string_view text, std::size_t& i) {
             return 0x80000000u | first;
         }
         value = (value << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        ++i;
+        return 0x80000000u | first;
     }
     i += length;
     return value;
@@ -99,7 +105,82 @@ std::vector<char32_t> foldedCharacters(std::string_view text) {
     return result;
 }
 
+// Length of the well-formed UTF-8 character at text[i] (no overlong forms, no
+// surrogates, nothing beyond U+10FFFF), or 0 when the byte there starts none.
+std::size_t wellFormedLength(std::string_view text, std::size_t i, char32_t& value) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char first = byte(i);
+    std::size_t length = 0;
+    char32_t minimum = 0;
+    if (first >= 0xC2 && first <= 0xDF) {
+        length = 2;
+        value = first & 0x1F;
+        minimum = 0x80;
+    } else if ((first & 0xF0) == 0xE0) {
+        length = 3;
+        value = first & 0x0F;
+        minimum = 0x800;
+    } else if (first >= 0xF0 && first <= 0xF4) {
+        length = 4;
+        value = first & 0x07;
+        minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        unsigned char next = byte(i + k);
+        if ((next & 0xC0) != 0x80) {
+            return 0;
+        }
+        value = (value << 6) | (next & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return 0;
+    }
+    return length;
+}
+
+bool isPlainByte(unsigned char c) {
+    return c >= 0x20 && c < 0x7F;
+}
+
 } // namespace
+
+void appendPrintable(std::string& out, std::string_view text) {
+    std::size_t i = 0;
+    // Most names are printable ASCII: copy the leading run in one go.
+    while (i < text.size() && isPlainByte(static_cast<unsigned char>(text[i]))) {
+        ++i;
+    }
+    out.append(text.data(), i);
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (isPlainByte(c)) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        char32_t value = 0;
+        std::size_t length = c >= 0x80 ? wellFormedLength(text, i, value) : 0;
+        if (length == 0 || (value >= 0x80 && value < 0xA0)) {
+            out += '?';
+            i += length == 0 ? 1 : length;
+            continue;
+        }
+        out.append(text.data() + i, length);
+        i += length;
+    }
+}
+
+std::string printableText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    appendPrintable(out, text);
+    return out;
+}
 
 std::string toLowerText(std::string_view text) {
     std::string out;

@@ -13,6 +13,13 @@ namespace sorvane::cmd {
 // UTF-8 are kept as they are.
 std::string toLowerText(std::string_view text);
 
+// Appends text so that it stays on one line and reads as text: every
+// control character (tab, CR and LF among them, and the C1 controls) and every
+// byte that is not part of well-formed UTF-8 becomes "?". Names on Linux may
+// hold any byte but "/" and NUL; a listing keeps one entry per line.
+void appendPrintable(std::string& out, std::string_view text);
+std::string printableText(std::string_view text);
+
 // Orders two names without regard to case; names equal but for case are
 // ordered by their bytes, so the result never depends on input order.
 int compareNames(std::string_view a, std::string_view b);

@@ -68,6 +68,41 @@ TEST(TextHelpers, LowerCaseCompareAndThousands) {
     EXPECT_EQ(groupThousands(18446744073709551615ull, ","), "18,446,744,073,709,551,615");
 }
 
+TEST(TextHelpers, PrintableTextKeepsOneLine) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain name.txt", "plain name.txt"},
+        {"new\nline", "new?line"},
+        {"cr\rlf\n", "cr?lf?"},
+        {"tab\t", "tab?"},
+        {"del\x7f", "del?"},
+        {"\x01\x1f", "??"},
+        {"gr\xc3\xbcn \xe2\x82\xac \xf0\x9f\x98\x80", "gr\xc3\xbcn \xe2\x82\xac \xf0\x9f\x98\x80"},
+        {"bad\xff\xfe", "bad??"},
+        {"cut\xe2\x82", "cut??"},
+        {"overlong\xc0\xaf", "overlong??"},
+        {"overlong\xe0\x80\xaf", "overlong???"},
+        {"surrogate\xed\xa0\x80", "surrogate???"},
+        {"beyond\xf4\x90\x80\x80", "beyond????"},
+        {"c1\xc2\x85", "c1?"},
+        {"nbsp\xc2\xa0", "nbsp\xc2\xa0"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(printableText(c.text), c.shown) << c.shown;
+    }
+}
+
+TEST(TextHelpers, OverlongFormsStayInvalidInLowerCase) {
+    // An overlong "/" must not become a separator, nor an overlong "A" an "a".
+    EXPECT_EQ(toLowerText("X\xc0\xaf"), "x\xc0\xaf");
+    EXPECT_EQ(toLowerText("\xc1\x81"), "\xc1\x81");
+    EXPECT_NE(compareNames("\xc0\xaf", "/"), 0);
+}
+
 TEST(ParseDosAttrib, ReadsOnlyTheTextForm) {
     EXPECT_EQ(parseDosAttrib("0x20"), 0x20u);
     EXPECT_EQ(parseDosAttrib(std::string("0x22\0", 5)), 0x22u);
