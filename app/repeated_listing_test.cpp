@@ -64,8 +64,8 @@ TEST_F(RepeatedListingTest, FiftyListingsInARow) {
     const std::string text = test::readFile(listing);
     EXPECT_EQ(text.find(" Directory of "), text.rfind(" Directory of "));
     const std::regex fileLine("file[0-9]+\\.txt\n");
-    std::ptrdiff_t files = std::distance(
-        std::sregex_iterator(text.begin(), text.end(), fileLine), std::sregex_iterator());
+    std::ptrdiff_t files = std::distance(std::sregex_iterator(text.begin(), text.end(), fileLine),
+                                         std::sregex_iterator());
     EXPECT_EQ(files, 300);
     EXPECT_NE(text.find("300 File(s)"), std::string::npos) << text.substr(text.size() - 200);
     EXPECT_NE(text.find("Dir(s)"), std::string::npos);

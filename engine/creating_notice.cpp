@@ -62,6 +62,8 @@ frmCreatingListing::frmCreatingListing(QWidget* parent)
     Timer1->start();
 }
 
-void frmCreatingListing::Timer1_Timer() { hide(); }
+void frmCreatingListing::Timer1_Timer() {
+    hide();
+}
 
 } // namespace sorvane

@@ -13,8 +13,12 @@ constexpr std::string_view kBareSortHead = "/O:";
 constexpr std::string_view kAttributeHead = "/A:";
 constexpr std::string_view kSeparator = " ";
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 

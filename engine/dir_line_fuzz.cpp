@@ -50,12 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     o.textSize = f[3];
     o.textDateAndTime = f[4];
     o.textDateLastAccessed = f[5];
-    CheckState* checks[] = {&o.checkReverseSort,       &o.checkArchiveReadyFiles,
-                            &o.checkDirectories,       &o.checkReadOnlyFiles,
-                            &o.checkSystemFiles,       &o.checkHiddenFiles,
-                            &o.checkIncludeSubfolders, &o.checkVerbose,
-                            &o.checkUseWideFormat,     &o.checkBareFormat,
-                            &o.checkLowercase,         &o.checkGroupDirectoriesFirst};
+    CheckState* checks[] = {
+        &o.checkReverseSort,       &o.checkArchiveReadyFiles, &o.checkDirectories,
+        &o.checkReadOnlyFiles,     &o.checkSystemFiles,       &o.checkHiddenFiles,
+        &o.checkIncludeSubfolders, &o.checkVerbose,           &o.checkUseWideFormat,
+        &o.checkBareFormat,        &o.checkLowercase,         &o.checkGroupDirectoriesFirst};
     for (size_t i = 0; i < std::size(checks); ++i) {
         *checks[i] = (bits >> i) & 1 ? 1 + ((bits >> 12) & 1) : 0;
     }

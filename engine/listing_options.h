@@ -13,9 +13,9 @@ enum class SortKey { Name, Extension, Size, DateAndTime, DateLastAccessed };
 
 struct SortKeyInfo {
     SortKey key;
-    const char* box;    // object name of the sort box
-    char letter;        // letter of the /O: switch
-    const char* label;  // caption of the label beside the box
+    const char* box;   // object name of the sort box
+    char letter;       // letter of the /O: switch
+    const char* label; // caption of the label beside the box
 };
 
 // In the order in which the command builder visits the keys.
@@ -29,7 +29,9 @@ inline constexpr std::array<SortKeyInfo, 5> kSortKeys{{
 
 // Check box states: 0 off, 1 checked, 2 greyed. Both 1 and 2 count as on.
 using CheckState = int;
-inline constexpr bool isOn(CheckState state) { return state != 0; }
+inline constexpr bool isOn(CheckState state) {
+    return state != 0;
+}
 
 struct ListingOptions {
     std::string textDirectory = "C:\\*.*";

@@ -27,15 +27,19 @@ ListingScript::ListingScript(QWidget* parent) : parent_(parent) {}
 
 ListingScript::~ListingScript() = default;
 
-std::string ListingScript::scriptFilePath() { return platform::programFile(kScriptFileName); }
+std::string ListingScript::scriptFilePath() {
+    return platform::programFile(kScriptFileName);
+}
 
-std::string ListingScript::listingFilePath() { return platform::programFile(kListingFileName); }
+std::string ListingScript::listingFilePath() {
+    return platform::programFile(kListingFileName);
+}
 
-void ListingScript::makeListing(const ListingOptions& options,
-                                SortPriorityCount sortPriorityCount, const std::string& viewer) {
+void ListingScript::makeListing(const ListingOptions& options, SortPriorityCount sortPriorityCount,
+                                const std::string& viewer) {
     if (auto problem = directoryTextProblem(options.textDirectory)) {
-        platform::messageBox(QString::fromStdString(*problem), kTitle,
-                             platform::MessageButtons::Ok, parent_);
+        platform::messageBox(QString::fromStdString(*problem), kTitle, platform::MessageButtons::Ok,
+                             parent_);
         return;
     }
     if (options.optionView) {
@@ -64,8 +68,8 @@ void ListingScript::makeListing(const ListingOptions& options,
 
 void ListingScript::viewPreviousReport(const std::string& viewer) {
     if (auto problem = viewerTextProblem(viewer)) {
-        platform::messageBox(QString::fromStdString(*problem), kTitle,
-                             platform::MessageButtons::Ok, parent_);
+        platform::messageBox(QString::fromStdString(*problem), kTitle, platform::MessageButtons::Ok,
+                             parent_);
         return;
     }
     writeAndRun(viewPreviousScript(viewer, listingFilePath(), isExistingFile));

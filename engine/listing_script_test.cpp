@@ -1,6 +1,5 @@
-#include "engine/listing_script.h"
-
 #include "engine/creating_notice.h"
+#include "engine/listing_script.h"
 #include "platform/message_box.h"
 #include "platform/program_directory.h"
 #include "platform/test_support.h"

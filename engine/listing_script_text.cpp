@@ -5,7 +5,9 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
+bool isControl(unsigned char c) {
+    return c < 0x20 || c == 0x7f;
+}
 
 std::string trimBlanks(const std::string& text) {
     auto first = text.find_first_not_of(' ');
@@ -16,7 +18,9 @@ std::string trimBlanks(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
 
 } // namespace
 

@@ -37,9 +37,7 @@ TEST(ScriptText, EachActionIsOneTextEndedByCrLf) {
 }
 
 TEST(ScriptText, AnExistingViewerPathWithBlanksIsQuotedBehindAnEmptyTitle) {
-    const FileExists exists = [](const std::string& path) {
-        return path == "/opt/my tools/view";
-    };
+    const FileExists exists = [](const std::string& path) { return path == "/opt/my tools/view"; };
     EXPECT_EQ(startViewerLine(" /opt/my tools/view ", kListing, exists),
               "start \"\" \"/opt/my tools/view\" \"/opt/sorvane/PrintDirectory.txt\"");
     // Not a file: the text may carry the viewer's own options, so it stays.
@@ -56,8 +54,7 @@ TEST(ScriptText, DirectoryTextsThatCouldLeaveTheirQuotesAreRefused) {
                             "/tmp/a\tb", "/tmp/\x7f"}) {
         EXPECT_NE(directoryTextProblem(bad), std::nullopt) << bad;
     }
-    for (const char* good : {"C:\\*.*", "/home/u/Tom & Jerry", "/tmp/100%", "/tmp/ä ö/*.txt",
-                             ""}) {
+    for (const char* good : {"C:\\*.*", "/home/u/Tom & Jerry", "/tmp/100%", "/tmp/ä ö/*.txt", ""}) {
         EXPECT_EQ(directoryTextProblem(good), std::nullopt) << good;
     }
     EXPECT_NE(viewerTextProblem("less\r\ndel x"), std::nullopt);

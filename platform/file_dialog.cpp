@@ -66,13 +66,17 @@ OpenFileResult showOpenFileDialog(QWidget* parent, const OpenFileOptions& option
 
 namespace testing {
 
-void answerFileDialogs() { answering().enabled = true; }
+void answerFileDialogs() {
+    answering().enabled = true;
+}
 
 void queueOpenFileAnswer(std::optional<QString> fileName) {
     answering().queued.push_back(std::move(fileName));
 }
 
-OpenFileOptions lastOpenFileOptions() { return answering().last; }
+OpenFileOptions lastOpenFileOptions() {
+    return answering().last;
+}
 
 } // namespace testing
 } // namespace sorvane::platform

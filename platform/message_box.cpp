@@ -48,9 +48,13 @@ MessageAnswer messageBox(const QString& text, const QString& title, MessageButto
 
 namespace testing {
 
-void answerMessageBoxes() { answering().enabled = true; }
+void answerMessageBoxes() {
+    answering().enabled = true;
+}
 
-void queueMessageBoxAnswer(MessageAnswer answer) { answering().queued.push_back(answer); }
+void queueMessageBoxAnswer(MessageAnswer answer) {
+    answering().queued.push_back(answer);
+}
 
 std::vector<ShownMessage> takeShownMessages() {
     std::vector<ShownMessage> shown;

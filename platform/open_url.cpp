@@ -28,7 +28,9 @@ bool openUrl(const QString& url) {
 
 namespace testing {
 
-void recordOpenedUrls() { recording().enabled = true; }
+void recordOpenedUrls() {
+    recording().enabled = true;
+}
 
 QStringList takeOpenedUrls() {
     QStringList urls;

@@ -130,6 +130,8 @@ std::vector<std::string> scriptRunnerCommand(const std::string& programDirectory
     return {interpreter, scriptPath};
 }
 
-const char* interpreterFileName() { return "sorvane-cmd"; }
+const char* interpreterFileName() {
+    return "sorvane-cmd";
+}
 
 } // namespace sorvane::platform

@@ -65,6 +65,8 @@ std::vector<std::string> scriptRunnerCommand(const std::string& /*programDirecto
     return {comspec, "/c", scriptPath};
 }
 
-const char* interpreterFileName() { return "cmd.exe"; }
+const char* interpreterFileName() {
+    return "cmd.exe";
+}
 
 } // namespace sorvane::platform

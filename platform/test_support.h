@@ -55,9 +55,9 @@ inline void writeFile(const std::filesystem::path& path, const std::string& text
 }
 
 // Waits for another process to create the file, up to the deadline.
-inline std::optional<std::string> waitForFile(const std::filesystem::path& path,
-                                              std::chrono::milliseconds deadline =
-                                                  std::chrono::seconds(20)) {
+inline std::optional<std::string>
+waitForFile(const std::filesystem::path& path,
+            std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
     auto until = std::chrono::steady_clock::now() + deadline;
     while (std::chrono::steady_clock::now() < until) {
         if (std::filesystem::exists(path)) {

@@ -10,7 +10,9 @@
 namespace sorvane::platform {
 namespace {
 
-std::string systemReason(int error) { return std::strerror(error); }
+std::string systemReason(int error) {
+    return std::strerror(error);
+}
 
 // Writes all of text to fd; returns errno on failure, 0 on success.
 int writeAll(int fd, const std::string& text) {

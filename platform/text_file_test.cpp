@@ -1,5 +1,5 @@
-#include "platform/text_file.h"
 #include "platform/test_support.h"
+#include "platform/text_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

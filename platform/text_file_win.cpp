@@ -7,8 +7,12 @@ namespace sorvane::platform {
 namespace {
 
 // Files hold 8-bit text in the ANSI code page.
-std::string toAnsi(const std::string& utf8) { return win::narrow(win::widen(utf8), CP_ACP); }
-std::string fromAnsi(const std::string& ansi) { return win::narrow(win::widen(ansi, CP_ACP)); }
+std::string toAnsi(const std::string& utf8) {
+    return win::narrow(win::widen(utf8), CP_ACP);
+}
+std::string fromAnsi(const std::string& ansi) {
+    return win::narrow(win::widen(ansi, CP_ACP));
+}
 
 FileError writeHandle(HANDLE file, const std::string& bytes) {
     DWORD written = 0;

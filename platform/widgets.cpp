@@ -21,7 +21,9 @@ constexpr int kFrameHeight = 31;
 
 } // namespace
 
-int twipsToPixels(int twips) { return (twips + 7) / 15; }
+int twipsToPixels(int twips) {
+    return (twips + 7) / 15;
+}
 
 void setFixedOuterSizeTwips(QWidget* window, int widthTwips, int heightTwips) {
     window->setFixedSize(twipsToPixels(widthTwips) - kFrameWidth,
@@ -71,7 +73,9 @@ QString feedbackUrl() {
            QStringLiteral("?Subject=Feedback about Sorvane");
 }
 
-void openFeedbackLink() { openUrl(feedbackUrl()); }
+void openFeedbackLink() {
+    openUrl(feedbackUrl());
+}
 
 void makeFeedbackLink(ClickableLabel* label) {
     label->setToolTip(QStringLiteral("Click here to send feedback to Kestrum"));

@@ -3,11 +3,15 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-static void initSorvaneResources() { Q_INIT_RESOURCE(sorvane); }
+static void initSorvaneResources() {
+    Q_INIT_RESOURCE(sorvane);
+}
 
 namespace sorvane {
 
-void initResources() { initSorvaneResources(); }
+void initResources() {
+    initSorvaneResources();
+}
 
 QPixmap picture(const QString& resource, int width, int height) {
     QPixmap pixmap(width, height);

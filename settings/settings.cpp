@@ -79,7 +79,9 @@ bool apply(frmSorvane& window, ViewerList& viewers, const SettingsStep& step) {
 
 } // namespace
 
-std::string settingsFilePath() { return platform::programFile(kSettingsFileName); }
+std::string settingsFilePath() {
+    return platform::programFile(kSettingsFileName);
+}
 
 bool SaveSettings(frmSorvane& window) {
     const ViewerList& viewers = window.viewerSpec()->viewerList();

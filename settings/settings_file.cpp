@@ -12,7 +12,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 struct SortLine {
     const char* box;
-    std::string ListingOptions::* field;
+    std::string ListingOptions::*field;
 };
 
 // The file's order, which is not the builder's: Date and Time before Size.
@@ -26,7 +26,7 @@ constexpr SortLine kSortLines[] = {
 
 struct CheckLine {
     const char* box;
-    CheckState ListingOptions::* field;
+    CheckState ListingOptions::*field;
 };
 
 constexpr CheckLine kCheckLines[] = {
@@ -67,9 +67,8 @@ public:
         if (end == std::string_view::npos) {
             rest_ = {};
         } else {
-            size_t skip = (rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n')
-                              ? 2
-                              : 1;
+            size_t skip =
+                (rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n') ? 2 : 1;
             rest_.remove_prefix(end + skip);
         }
         return line;
@@ -82,8 +81,8 @@ private:
 } // namespace
 
 std::string settingsNumber(long value) {
-    std::string digits = std::to_string(value < 0 ? -static_cast<long long>(value)
-                                                  : static_cast<long long>(value));
+    std::string digits =
+        std::to_string(value < 0 ? -static_cast<long long>(value) : static_cast<long long>(value));
     return (value < 0 ? "-" : " ") + digits + " ";
 }
 

@@ -10,11 +10,21 @@ using Kind = SettingsStep::Kind;
 const std::vector<std::string> kDefaults = {"notepad.exe", "wordpad.exe", "edit.com",
                                             "winword.exe"};
 
-SettingsStep sortBox(const char* box, const char* text) { return {Kind::SortBox, box, text}; }
-SettingsStep check(const char* box, int state) { return {Kind::CheckBox, box, {}, state}; }
-SettingsStep option(const char* name, bool value) { return {Kind::Option, name, {}, 0, value}; }
-SettingsStep viewer(const char* text) { return {Kind::ViewerEntry, {}, text}; }
-SettingsStep select(int index) { return {Kind::SelectViewer, {}, {}, index}; }
+SettingsStep sortBox(const char* box, const char* text) {
+    return {Kind::SortBox, box, text};
+}
+SettingsStep check(const char* box, int state) {
+    return {Kind::CheckBox, box, {}, state};
+}
+SettingsStep option(const char* name, bool value) {
+    return {Kind::Option, name, {}, 0, value};
+}
+SettingsStep viewer(const char* text) {
+    return {Kind::ViewerEntry, {}, text};
+}
+SettingsStep select(int index) {
+    return {Kind::SelectViewer, {}, {}, index};
+}
 
 // Applies the steps to a record the way the window applies them to controls.
 struct Applied {
@@ -137,8 +147,9 @@ TEST(SettingsFile, EveryOptionAndViewerSurvivesARoundTrip) {
 
 TEST(SettingsFile, HandMadeFiles) {
     const std::string head = "\r\n\r\n\r\n\r\n\r\n";
-    const std::string checks = " 1 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\n 0 \r\n"
-                               " 1 \r\n 0 \r\n";
+    const std::string checks =
+        " 1 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\n 0 \r\n"
+        " 1 \r\n 0 \r\n";
     struct Case {
         const char* name;
         std::string file;
@@ -156,10 +167,12 @@ TEST(SettingsFile, HandMadeFiles) {
          {check("checkGroupDirectoriesFirst", 1), check("checkArchiveReadyFiles", 2), select(0)},
          3},
         {"negative check value stops too", head + "-1 \r\n", {select(0)}, 1},
-        {"check values round half to even", head + " 1.5 \r\n 0.5 \r\n",
+        {"check values round half to even",
+         head + " 1.5 \r\n 0.5 \r\n",
          {check("checkGroupDirectoriesFirst", 2), check("checkArchiveReadyFiles", 0), select(0)},
          3},
-        {"lower-case true is false", head + checks + "true\r\nTrue \r\n",
+        {"lower-case true is false",
+         head + checks + "true\r\nTrue \r\n",
          {option("optionView", false), option("optionPrintWithoutViewing", true), select(0)},
          15},
         {"custom viewers are trimmed and blank lines skipped",
@@ -181,10 +194,11 @@ TEST(SettingsFile, HandMadeFiles) {
 }
 
 TEST(SettingsFile, OutOfRangeIndexesAreLeftToTheListToIgnore) {
-    const std::string fixed = "\r\n\r\n\r\n\r\n\r\n 1 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n"
-                              " 1 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\nTrue\r\nFalse\r\n";
-    for (auto [line, selected] : {std::pair{" 9 ", 0}, std::pair{"-1 ", 0}, std::pair{" 3 ", 3},
-                                  std::pair{"x", 0}}) {
+    const std::string fixed =
+        "\r\n\r\n\r\n\r\n\r\n 1 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n"
+        " 1 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\nTrue\r\nFalse\r\n";
+    for (auto [line, selected] :
+         {std::pair{" 9 ", 0}, std::pair{"-1 ", 0}, std::pair{" 3 ", 3}, std::pair{"x", 0}}) {
         EXPECT_EQ(apply(readSettingsText(fixed + line + "\r\n")).selected, selected) << line;
     }
 }

@@ -1,7 +1,5 @@
 // The settings file with the real window: saved by "&OK", restored by the
 // next start, and what the start-up does with arguments and damaged files.
-#include "settings/settings.h"
-
 #include "app/main_module.h"
 #include "app/main_window.h"
 #include "app/start_directory.h"
@@ -10,6 +8,7 @@
 #include "platform/program_directory.h"
 #include "platform/test_support.h"
 #include "platform/widgets.h"
+#include "settings/settings.h"
 #include "viewer/viewer_dialog.h"
 #include "viewer/viewer_list.h"
 
@@ -19,8 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace sorvane {
@@ -28,9 +27,10 @@ namespace {
 
 using platform::testing::takeShownMessages;
 
-const std::string kDefaultFile = "\r\n\r\n\r\n\r\n\r\n"
-                                 " 1 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\n 0 \r\n"
-                                 " 1 \r\n 0 \r\nTrue\r\nFalse\r\n 0 \r\n";
+const std::string kDefaultFile =
+    "\r\n\r\n\r\n\r\n\r\n"
+    " 1 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\n 0 \r\n"
+    " 1 \r\n 0 \r\nTrue\r\nFalse\r\n 0 \r\n";
 
 std::string buildSortSwitchFor(const frmSorvane& window) {
     return buildSortSwitch(window.readOptions(), Main::sortPriorityCount);
@@ -204,7 +204,7 @@ TEST_F(SettingsTest, StartDirectoryFromTheArgument) {
         {"   /srv/data  ", "/srv/data"},
         {"\"/home/u/Tom & Jerry\"", "/home/u/Tom & Jerry"},
         {"  \"/srv/a b\"  ", "/srv/a b"},
-        {"\"\"/srv\"\"", "\"/srv\""},   // only one pair goes
+        {"\"\"/srv\"\"", "\"/srv\""},     // only one pair goes
         {"/srv/\"x\"/y", "/srv/\"x\"/y"}, // quotes inside stay (and are refused when listing)
         {"\"", "\""},
     };
