@@ -76,6 +76,9 @@ run)
     ;;
 test)
     install_packages
+    # The code follows the project's .clang-format.
+    find app bench chooser engine platform resources settings viewer \
+        \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
     start_cups
     build build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON
     run_tests build-ci
