@@ -32,17 +32,49 @@ enum class Kind : std::uint8_t {
     Other
 };
 
+// One entry of a folder. Its texts (the name; its lower-case key where that
+// differs; a link's target) lie end to end in the folder's text buffer, so an
+// entry costs one small record and its name's bytes, not three strings.
 struct Entry {
-    std::string name;
-    std::string key;    // the name in lower case: sort key, and shown under /L
-    std::string target; // where a symbolic link points
+    std::uint64_t text = 0; // offset of the name in Entries::text
     std::uint64_t size = 0;
     timespec changed{};
     timespec accessed{};
-    unsigned attributes = 0;
+    std::uint16_t nameLength = 0;
+    std::uint16_t keyLength = 0; // 0: the key is the name itself
+    std::uint16_t targetLength = 0;
+    std::uint8_t attributes = 0;
     Kind kind = Kind::File;
     bool dot = false; // "." or ".."
 };
+
+struct Entries {
+    std::vector<Entry> list;
+    std::string text;
+
+    std::string_view name(const Entry& e) const {
+        return std::string_view(text.data() + e.text, e.nameLength);
+    }
+    // The name in lower case: the sort key, and what /L shows.
+    std::string_view key(const Entry& e) const {
+        return e.keyLength == 0
+                   ? name(e)
+                   : std::string_view(text.data() + e.text + e.nameLength, e.keyLength);
+    }
+    // Where a symbolic link points; empty for anything else.
+    std::string_view target(const Entry& e) const {
+        return std::string_view(text.data() + e.text + e.nameLength + e.keyLength, e.targetLength);
+    }
+    bool empty() const { return list.empty(); }
+    void clear() {
+        std::vector<Entry>().swap(list);
+        std::string().swap(text);
+    }
+};
+
+static_assert(kDirectory <= 0xFF && kHidden <= 0xFF && kSystem <= 0xFF && kReadOnly <= 0xFF &&
+                  kArchive <= 0xFF && kLink <= 0xFF,
+              "attributes fit the entry's byte");
 
 bool isDirectoryKind(Kind kind) {
     return kind == Kind::Directory || kind == Kind::LinkToDirectory;
@@ -57,9 +89,9 @@ int compareBytes(std::string_view a, std::string_view b) {
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-int compareByName(const Entry& a, const Entry& b) {
-    int r = compareBytes(a.key, b.key);
-    return r != 0 ? r : compareBytes(a.name, b.name);
+int compareByName(const Entries& all, const Entry& a, const Entry& b) {
+    int r = compareBytes(all.key(a), all.key(b));
+    return r != 0 ? r : compareBytes(all.name(a), all.name(b));
 }
 
 std::string_view extensionOf(std::string_view key) {
@@ -86,21 +118,22 @@ int compareValues(T a, T b) {
 // the name, so that equal keys never fall back on the order of reading.
 struct EntryOrder {
     const std::vector<SortCriterion>* sort;
+    const Entries* all;
     bool operator()(const Entry& a, const Entry& b) const {
         if (a.dot != b.dot) {
             return a.dot;
         }
         if (a.dot) {
-            return a.name.size() < b.name.size();
+            return a.nameLength < b.nameLength;
         }
         for (const SortCriterion& criterion : *sort) {
             int r = 0;
             switch (criterion.letter) {
             case 'N':
-                r = compareByName(a, b);
+                r = compareByName(*all, a, b);
                 break;
             case 'E':
-                r = compareBytes(extensionOf(a.key), extensionOf(b.key));
+                r = compareBytes(extensionOf(all->key(a)), extensionOf(all->key(b)));
                 break;
             case 'S':
                 r = compareValues(a.size, b.size);
@@ -124,7 +157,7 @@ struct EntryOrder {
                 return r < 0;
             }
         }
-        return compareByName(a, b) < 0;
+        return compareByName(*all, a, b) < 0;
     }
 };
 
@@ -303,16 +336,17 @@ private:
     // fd is the open folder (or -1, errno telling why it could not be
     // opened); scan takes it over. keep, when not null, gets a descriptor of
     // the folder that stays open, for opening its subfolders relative to it.
-    bool scan(int fd, const std::string& folder, const std::string& pattern,
-              std::vector<Entry>& shown, std::vector<std::string>* subfolders, int* keep);
-    bool readEntry(int folderFd, const std::string& folder, const char* name,
-                   const struct stat& info, Entry& entry);
+    bool scan(int fd, const std::string& folder, const std::string& pattern, Entries& shown,
+              std::vector<std::string>* subfolders, int* keep);
+    // Appends the entry to shown when it passes the attribute filter.
+    void readEntry(int folderFd, const std::string& folder, const char* name,
+                   const struct stat& info, Entries& shown);
     unsigned dosAttributes(int folderFd, const std::string& folder, const char* name, dev_t device,
                            bool* found);
 
-    void writeBlock(const std::string& folder, const std::vector<Entry>& entries, Totals& block);
-    void writeEntry(const std::string& folder, const Entry& entry);
-    void writeWide(const std::vector<Entry>& entries);
+    void writeBlock(const std::string& folder, const Entries& entries, Totals& block);
+    void writeEntry(const std::string& folder, const Entries& entries, const Entry& entry);
+    void writeWide(const Entries& entries);
     void writeFilesLine(const Totals& totals);
     void writeDirsLine(const Totals& totals, std::uint64_t freeBytes);
     void writeHeading(const std::string& folder);
@@ -321,8 +355,8 @@ private:
     std::string shownPath(const std::string& path) const {
         return printableText(options_.lowercase ? toLowerText(path) : path);
     }
-    void appendName(std::string& line, const Entry& entry) const {
-        appendPrintable(line, options_.lowercase ? entry.key : entry.name);
+    void appendName(std::string& line, const Entries& entries, const Entry& entry) const {
+        appendPrintable(line, options_.lowercase ? entries.key(entry) : entries.name(entry));
     }
     // A path in a problem's text: printable, as written.
     static std::string problemPath(const std::string& path) { return printableText(path); }
@@ -341,6 +375,7 @@ private:
     dev_t noXattrDevice_ = 0;
     std::string pathBuffer_;
     std::string lineBuffer_;
+    char linkBuffer_[PATH_MAX];
 };
 
 unsigned Lister::dosAttributes(int folderFd, const std::string& folder, const char* name,
@@ -378,10 +413,9 @@ unsigned Lister::dosAttributes(int folderFd, const std::string& folder, const ch
     return *parsed;
 }
 
-bool Lister::readEntry(int folderFd, const std::string& folder, const char* name,
-                       const struct stat& info, Entry& entry) {
-    entry.name = name;
-    entry.key = toLowerText(entry.name);
+void Lister::readEntry(int folderFd, const std::string& folder, const char* name,
+                       const struct stat& info, Entries& shown) {
+    Entry entry;
     entry.dot = isDotName(name);
     entry.changed = info.st_mtim;
     entry.accessed = info.st_atim;
@@ -402,10 +436,9 @@ bool Lister::readEntry(int folderFd, const std::string& folder, const char* name
         } else {
             entry.kind = Kind::Link;
         }
-        char buffer[PATH_MAX];
-        ssize_t length = ::readlinkat(folderFd, name, buffer, sizeof buffer);
+        ssize_t length = ::readlinkat(folderFd, name, linkBuffer_, sizeof linkBuffer_);
         if (length > 0) {
-            entry.target.assign(buffer, static_cast<std::size_t>(length));
+            entry.targetLength = static_cast<std::uint16_t>(length);
         }
     } else if (S_ISFIFO(mode)) {
         entry.kind = Kind::Fifo;
@@ -442,17 +475,42 @@ bool Lister::readEntry(int folderFd, const std::string& folder, const char* name
     if (!stored && S_ISREG(mode)) {
         attributes |= kArchive;
     }
-    entry.attributes = attributes;
+    entry.attributes = static_cast<std::uint8_t>(attributes);
 
-    if (!options_.attributeSwitch) {
-        return (attributes & (kHidden | kSystem)) == 0;
+    bool passes = options_.attributeSwitch
+                      ? (attributes & options_.required) == options_.required &&
+                            (attributes & options_.excluded) == 0
+                      : (attributes & (kHidden | kSystem)) == 0;
+    if (!passes) {
+        return;
     }
-    return (attributes & options_.required) == options_.required &&
-           (attributes & options_.excluded) == 0;
+    std::string& text = shown.text;
+    std::size_t nameLength = std::strlen(name);
+    entry.text = text.size();
+    entry.nameLength = static_cast<std::uint16_t>(nameLength);
+    text.append(name, nameLength);
+    // Most names have no capital letter: their key is the name itself.
+    bool plainLower = true;
+    for (std::size_t i = 0; i < nameLength; ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if ((c >= 'A' && c <= 'Z') || c >= 0x80) {
+            plainLower = false;
+            break;
+        }
+    }
+    if (!plainLower) {
+        std::string key = toLowerText(std::string_view(name, nameLength));
+        if (key != std::string_view(name, nameLength)) {
+            entry.keyLength = static_cast<std::uint16_t>(key.size());
+            text += key;
+        }
+    }
+    text.append(linkBuffer_, entry.targetLength);
+    shown.list.push_back(entry);
 }
 
-bool Lister::scan(int fd, const std::string& folder, const std::string& pattern,
-                  std::vector<Entry>& shown, std::vector<std::string>* subfolders, int* keep) {
+bool Lister::scan(int fd, const std::string& folder, const std::string& pattern, Entries& shown,
+                  std::vector<std::string>* subfolders, int* keep) {
     DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
     if (!dir) {
         int error = errno;
@@ -504,10 +562,7 @@ bool Lister::scan(int fd, const std::string& folder, const std::string& pattern,
         if (!matches) {
             continue;
         }
-        Entry entry;
-        if (readEntry(folderFd, folder, name, info, entry)) {
-            shown.push_back(std::move(entry));
-        }
+        readEntry(folderFd, folder, name, info, shown);
     }
     ::closedir(dir);
     if (unreadable > 0) {
@@ -516,7 +571,7 @@ bool Lister::scan(int fd, const std::string& folder, const std::string& pattern,
                          problemPath(folder) + ": " + std::strerror(unreadableError));
     }
 
-    std::sort(shown.begin(), shown.end(), EntryOrder{&options_.sort});
+    std::sort(shown.list.begin(), shown.list.end(), EntryOrder{&options_.sort, &shown});
     if (subfolders) {
         // Subfolders follow in name order, reversed when the listing's first
         // sort letter is a reversed name.
@@ -543,14 +598,14 @@ void Lister::writeHeading(const std::string& folder) {
     out_.endLine();
 }
 
-void Lister::writeEntry(const std::string& folder, const Entry& entry) {
+void Lister::writeEntry(const std::string& folder, const Entries& entries, const Entry& entry) {
     std::string& line = lineBuffer_;
     line.clear();
     if (shortFormat_ == Format::Bare) {
         if (options_.subdirectories) {
-            line = shownPath(joinPath(folder, entry.name));
+            line = shownPath(joinPath(folder, entries.name(entry)));
         } else {
-            appendName(line, entry);
+            appendName(line, entries, entry);
         }
         out_.line(line);
         return;
@@ -610,29 +665,30 @@ void Lister::writeEntry(const std::string& folder, const Entry& entry) {
         line += (a & kSystem) ? 'S' : '-';
         line += (a & kArchive) ? 'A' : '-';
         line += "  ";
-        line += shownPath(joinPath(folder, entry.name));
+        line += shownPath(joinPath(folder, entries.name(entry)));
     } else {
-        appendName(line, entry);
+        appendName(line, entries, entry);
     }
-    if (!entry.target.empty()) {
+    if (entry.targetLength > 0) {
+        std::string_view target = entries.target(entry);
         line += " [";
-        appendPrintable(line, options_.lowercase ? toLowerText(entry.target) : entry.target);
+        appendPrintable(line, options_.lowercase ? toLowerText(target) : std::string(target));
         line += ']';
     }
     out_.line(line);
 }
 
-void Lister::writeWide(const std::vector<Entry>& entries) {
+void Lister::writeWide(const Entries& entries) {
     std::vector<std::string> cells;
-    cells.reserve(entries.size());
+    cells.reserve(entries.list.size());
     std::size_t widest = 0;
-    for (const Entry& entry : entries) {
+    for (const Entry& entry : entries.list) {
         std::string cell;
         bool bracket = isDirectoryKind(entry.kind);
         if (bracket) {
             cell += '[';
         }
-        appendName(cell, entry);
+        appendName(cell, entries, entry);
         if (bracket) {
             cell += ']';
         }
@@ -668,9 +724,8 @@ void Lister::writeDirsLine(const Totals& totals, std::uint64_t freeBytes) {
     out_.line(text);
 }
 
-void Lister::writeBlock(const std::string& folder, const std::vector<Entry>& entries,
-                        Totals& block) {
-    for (const Entry& entry : entries) {
+void Lister::writeBlock(const std::string& folder, const Entries& entries, Totals& block) {
+    for (const Entry& entry : entries.list) {
         if (isDirectoryKind(entry.kind)) {
             ++block.directories;
         } else {
@@ -682,8 +737,8 @@ void Lister::writeBlock(const std::string& folder, const std::vector<Entry>& ent
         writeWide(entries);
         return;
     }
-    for (const Entry& entry : entries) {
-        writeEntry(folder, entry);
+    for (const Entry& entry : entries.list) {
+        writeEntry(folder, entries, entry);
     }
 }
 
@@ -714,7 +769,7 @@ void Lister::list(const std::string& spec, DirResult& result) {
     }
 
     if (!options_.subdirectories) {
-        std::vector<Entry> entries;
+        Entries entries;
         bool readable = scan(openDirectory(AT_FDCWD, target.folder, true), target.folder,
                              target.pattern, entries, nullptr, nullptr);
         if (!bare) {
@@ -753,7 +808,7 @@ void Lister::list(const std::string& spec, DirResult& result) {
     std::vector<Level> stack;
     std::size_t held = 0;
     auto visit = [&](std::string folder, int fd) {
-        std::vector<Entry> entries;
+        Entries entries;
         Level level;
         if (!scan(fd, folder, target.pattern, entries, &level.subfolders,
                   held < kHeldFolders ? &level.fd : nullptr)) {
@@ -776,7 +831,6 @@ void Lister::list(const std::string& spec, DirResult& result) {
             grand.directories += block.directories;
         }
         entries.clear();
-        entries.shrink_to_fit();
         level.folder = std::move(folder);
         if (!level.subfolders.empty()) {
             stack.push_back(std::move(level));

@@ -164,9 +164,22 @@ void expectSound(const Listing& listing, const std::string& switches) {
     if (switches.find("/B") != std::string::npos || switches.find("/W") != std::string::npos) {
         return;
     }
-    static const std::regex entry(R"(\d\d/\d\d/\d{4}  \d\d:\d\d [AP]M .*)");
+    // Checked by hand rather than by std::regex: a listing may have 100,000
+    // lines, and a sanitizer build makes the regex engine slow.
+    auto isEntry = [](const std::string& line) {
+        static const char shape[] = "99/99/9999  99:99 ?M ";
+        if (line.size() < sizeof shape - 1 + 18) {
+            return false;
+        }
+        for (std::size_t i = 0; i + 1 < sizeof shape; ++i) {
+            bool digit = line[i] >= '0' && line[i] <= '9';
+            if (shape[i] == '9' ? !digit : shape[i] != '?' && line[i] != shape[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
     static const std::regex files(R"( +([0-9,]+) File\(s\) +([0-9,]+) bytes)");
-    static const std::regex size(R"( *([0-9,]+))");
     auto number = [](std::string digits) {
         digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
         return std::stoull(digits);
@@ -177,16 +190,18 @@ void expectSound(const Listing& listing, const std::string& switches) {
         std::smatch m;
         if (line == "     Total Files Listed:") {
             inTotals = true;
-        } else if (std::regex_match(line, entry)) {
+        } else if (isEntry(line)) {
             std::string column = line.substr(20, 18);
             if (column.find("<DIR>") == std::string::npos &&
                 column.find("<SYMLINKD>") == std::string::npos) {
                 ++blockFiles;
-                if (std::regex_match(column, m, size)) {
-                    blockBytes += number(m[1]);
+                std::size_t digits = column.find_first_not_of(' ');
+                if (digits != std::string::npos && column[digits] >= '0' && column[digits] <= '9') {
+                    blockBytes += number(column.substr(digits));
                 }
             }
-        } else if (std::regex_match(line, m, files)) {
+        } else if (line.find(" File(s) ") != std::string::npos &&
+                   std::regex_match(line, m, files)) {
             if (inTotals) {
                 EXPECT_EQ(number(m[1]), sumFiles) << line;
                 EXPECT_EQ(number(m[2]), sumBytes) << line;
