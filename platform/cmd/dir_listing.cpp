@@ -293,6 +293,22 @@ bool isDirectoryPath(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// As isDirectoryPath, also for a path longer than PATH_MAX.
+bool isDirectoryOfAnyLength(const std::string& path) {
+    if (isDirectoryPath(path)) {
+        return true;
+    }
+    if (errno != ENAMETOOLONG) {
+        return false;
+    }
+    int fd = openDirectory(AT_FDCWD, path, true);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
 std::string currentDirectory() {
     std::vector<char> buffer(PATH_MAX);
     while (!::getcwd(buffer.data(), buffer.size())) {
@@ -743,7 +759,7 @@ void Lister::writeBlock(const std::string& folder, const Entries& entries, Total
 }
 
 void Lister::list(const std::string& spec, DirResult& result) {
-    SpecTarget target = resolveSpec(spec, currentDirectory(), isDirectoryPath);
+    SpecTarget target = resolveSpec(spec, currentDirectory(), isDirectoryOfAnyLength);
     result.listedFolder = target.folder;
     const bool bare = options_.bare;
     const std::string notFound =
@@ -751,6 +767,8 @@ void Lister::list(const std::string& spec, DirResult& result) {
 
     VolumeInfo volume;
     if (!bare) {
+        // The nearest folder that exists (and whose path the kernel takes
+        // whole) tells the volume.
         std::string existing = target.folder;
         while (existing != "/" && !isDirectoryPath(existing)) {
             std::size_t slash = existing.rfind('/');
@@ -760,7 +778,7 @@ void Lister::list(const std::string& spec, DirResult& result) {
         out_.line(volumeLabelLine(volume));
         out_.line(volumeSerialLine(volume));
     }
-    if (!isDirectoryPath(target.folder)) {
+    if (!isDirectoryOfAnyLength(target.folder)) {
         if (!bare) {
             writeHeading(target.folder);
         }

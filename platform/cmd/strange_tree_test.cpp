@@ -361,6 +361,19 @@ TEST(StrangeTree, ListsAPathLongerThanPathMax) {
     EXPECT_TRUE(hasLineWith(verbose, {"4 File(s)", " 9 bytes"}));
     EXPECT_TRUE(hasLine(listings[6].text, bottom + "/pipe"));
     EXPECT_EQ(linesOf(listings[6].text).size(), 90u + 3u + 1u);
+
+    // The deep folder named itself, whole and with a pattern.
+    Listing deep = listDir(tree, bottom, "/O:GN    /S /V /L");
+    expectSound(deep, "/V");
+    EXPECT_EQ(deep.run.err, "");
+    EXPECT_TRUE(hasLineWith(deep.text, {"<FIFO>", "  " + lowerBottom + "/pipe"}));
+    EXPECT_TRUE(hasLineWith(deep.text, {"2 File(s)", " 3 bytes"}));
+    Listing pattern = listDir(tree, bottom + "/*.txt", "/S /B");
+    EXPECT_EQ(pattern.text, bottom + "/File.txt\n");
+    EXPECT_EQ(pattern.run.err, "");
+    pattern = listDir(tree, bottom.substr(0, bottom.size() - 61 * 30) + "/*.TXT", "/S /B");
+    EXPECT_EQ(pattern.run.err, "");
+    EXPECT_EQ(linesOf(pattern.text).size(), 2u) << pattern.text;
 }
 
 TEST(StrangeTree, CountsAHundredThousandEntries) {
