@@ -7,7 +7,9 @@ std::string priorityText(SortPriorityCount priority) {
     if (value < 0) {
         return std::to_string(value);
     }
-    return " " + std::to_string(value);
+    std::string text(1, ' ');
+    text += std::to_string(value);
+    return text;
 }
 
 SortBoxClick clickSortBox(std::string_view boxText, SortPriorityCount& sortPriorityCount) {

@@ -88,14 +88,14 @@ std::string buildSortSwitch(const ListingOptions& options, SortPriorityCount sor
             s[static_cast<size_t>(v) + 2] = key.letter;
         }
         if (isOn(options.checkReverseSort)) {
-            s.insert(3, "-");
+            s = s.substr(0, 3) + '-' + s.substr(3);
         }
     }
     if (sortPriorityCount < 1 && isOn(options.checkGroupDirectoriesFirst)) {
         s = kBareSortHead;
     }
     if (isOn(options.checkGroupDirectoriesFirst)) {
-        s.insert(3, "G");
+        s = s.substr(0, 3) + 'G' + s.substr(3);
     }
     return s;
 }
