@@ -7,6 +7,14 @@
 
 namespace sorvane::platform {
 
+// Whether the path names a file that may be run.
+bool isExecutableFile(const std::string& path);
+
+// The program a name runs: the name itself when it holds a path separator
+// and names a file that may be run, otherwise the first such file of that
+// name on PATH; std::nullopt when there is none.
+std::optional<std::string> findProgram(const std::string& name);
+
 // Starts argv[0] with the arguments argv[1..] as a detached process: in a
 // session of its own on POSIX, minimised and without taking the focus on
 // Windows. Does not wait for it and forgets its process identifier.

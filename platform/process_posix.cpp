@@ -12,18 +12,25 @@
 namespace sorvane::platform {
 namespace {
 
+void writeErrno(int fd, int error) {
+    ssize_t ignored = ::write(fd, &error, sizeof error);
+    (void)ignored;
+}
+
+} // namespace
+
 bool isExecutableFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            ::access(path.c_str(), X_OK) == 0;
 }
 
-// The path that exec would run: argv[0] itself when it holds a slash,
-// otherwise the first executable of that name on PATH. Looked up before the
-// fork, because only async-signal-safe calls may follow it.
-std::optional<std::string> resolveProgram(const std::string& name) {
+std::optional<std::string> findProgram(const std::string& name) {
+    if (name.empty()) {
+        return std::nullopt;
+    }
     if (name.find('/') != std::string::npos) {
-        return name;
+        return isExecutableFile(name) ? std::optional<std::string>(name) : std::nullopt;
     }
     const char* path = std::getenv("PATH");
     std::string_view rest = path ? path : "/usr/local/bin:/usr/bin:/bin";
@@ -43,18 +50,16 @@ std::optional<std::string> resolveProgram(const std::string& name) {
     }
 }
 
-void writeErrno(int fd, int error) {
-    ssize_t ignored = ::write(fd, &error, sizeof error);
-    (void)ignored;
-}
-
-} // namespace
-
 std::optional<std::string> startDetached(const std::vector<std::string>& argv) {
     if (argv.empty() || argv.front().empty()) {
         return std::string("no program named");
     }
-    auto program = resolveProgram(argv.front());
+    // A path is run as it is, so that exec reports why it cannot be; a bare
+    // name is looked up on PATH before the fork, because only
+    // async-signal-safe calls may follow it.
+    auto program = argv.front().find('/') != std::string::npos
+                       ? std::optional<std::string>(argv.front())
+                       : findProgram(argv.front());
     if (!program) {
         return std::string(std::strerror(ENOENT));
     }

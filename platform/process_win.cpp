@@ -31,6 +31,25 @@ std::wstring quoteArgument(const std::wstring& arg) {
 
 } // namespace
 
+bool isExecutableFile(const std::string& path) {
+    DWORD attributes = GetFileAttributesW(win::widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<std::string> findProgram(const std::string& name) {
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    if (name.find_first_of("\\/:") != std::string::npos) {
+        return isExecutableFile(name) ? std::optional<std::string>(name) : std::nullopt;
+    }
+    wchar_t found[MAX_PATH];
+    if (SearchPathW(nullptr, win::widen(name).c_str(), L".exe", MAX_PATH, found, nullptr) == 0) {
+        return std::nullopt;
+    }
+    return win::narrow(found);
+}
+
 std::optional<std::string> startDetached(const std::vector<std::string>& argv) {
     if (argv.empty() || argv.front().empty()) {
         return std::string("no program named");

@@ -2,6 +2,7 @@
 
 #include "platform/cmd/printer.h"
 #include "platform/cmd/script.h"
+#include "platform/cmd/text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -11,16 +12,6 @@
 
 namespace sorvane::cmd {
 namespace {
-
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
 
 std::string slashes(std::string path) {
     for (char& c : path) {

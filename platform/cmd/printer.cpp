@@ -1,6 +1,7 @@
 #include "platform/cmd/printer.h"
 
 #include "platform/cmd/start_command.h"
+#include "platform/cmd/text.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,16 +16,6 @@ extern char** environ;
 
 namespace sorvane::cmd {
 namespace {
-
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
 
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {

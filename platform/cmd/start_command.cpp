@@ -8,12 +8,6 @@
 namespace sorvane::cmd {
 namespace {
 
-bool isExecutableFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           ::access(path.c_str(), X_OK) == 0;
-}
-
 bool exists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
@@ -51,31 +45,6 @@ std::string backslashesToSlashes(std::string text) {
 }
 
 } // namespace
-
-std::optional<std::string> findProgram(const std::string& name) {
-    if (name.empty()) {
-        return std::nullopt;
-    }
-    if (name.find('/') != std::string::npos) {
-        return isExecutableFile(name) ? std::optional<std::string>(name) : std::nullopt;
-    }
-    const char* path = std::getenv("PATH");
-    std::string_view rest = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    while (true) {
-        std::size_t colon = rest.find(':');
-        std::string_view folder = rest.substr(0, colon);
-        std::string candidate = folder.empty() ? std::string(".") : std::string(folder);
-        candidate += '/';
-        candidate += name;
-        if (isExecutableFile(candidate)) {
-            return candidate;
-        }
-        if (colon == std::string_view::npos) {
-            return std::nullopt;
-        }
-        rest.remove_prefix(colon + 1);
-    }
-}
 
 bool isWindowsViewerName(const std::string& name) {
     std::string lower;

@@ -4,6 +4,7 @@
 
 #include "platform/cmd/output.h"
 #include "platform/cmd/script.h"
+#include "platform/process.h"
 
 #include <functional>
 #include <optional>
@@ -15,10 +16,9 @@ namespace sorvane::cmd {
 // Starts argv detached and returns the reason when it could not be started.
 using Launcher = std::function<std::optional<std::string>(const std::vector<std::string>& argv)>;
 
-// The executable a program name stands for: the name itself when it holds a
-// "/" (it must be an executable file), otherwise the first executable of
-// that name in the folders of PATH.
-std::optional<std::string> findProgram(const std::string& name);
+// The executable a program name stands for, and whether a path may be run.
+using platform::findProgram;
+using platform::isExecutableFile;
 
 // True for the viewer names that the program offers by default and that only
 // exist on Windows: "notepad", "notepad.exe", "wordpad", "wordpad.exe",

@@ -4,6 +4,17 @@
 #include <vector>
 
 namespace sorvane::cmd {
+
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
 namespace {
 
 // Decodes one UTF-8 character at text[i]; returns its code point and moves i

@@ -20,6 +20,10 @@ std::string toLowerText(std::string_view text);
 void appendPrintable(std::string& out, std::string_view text);
 std::string printableText(std::string_view text);
 
+// The text with the ASCII letters in lower case, other bytes as they are:
+// for command words, device names and switches.
+std::string lowerAscii(std::string_view text);
+
 // Orders two names without regard to case; names equal but for case are
 // ordered by their bytes, so the result never depends on input order.
 int compareNames(std::string_view a, std::string_view b);
