@@ -857,7 +857,7 @@ void Lister::list(const std::string& spec, DirResult& result) {
             --held;
         }
     };
-    // The folder named in the spec may be reached through links; below it a
+    // The folder named in the dir line may be reached through links; below it a
     // folder is entered only as the real directory just read (it may have
     // been replaced by a link since).
     visit(target.folder, openDirectory(AT_FDCWD, target.folder, true));
