@@ -19,8 +19,12 @@
 #include <QRadioButton>
 #include <QTest>
 #include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <memory>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace sorvane {
 namespace {
@@ -258,19 +262,62 @@ TEST_F(SettingsTest, AnUnwritableProgramFolderIsReportedAndTheListingStillRuns) 
     EXPECT_FALSE(std::filesystem::exists(programDir / "gone"));
 }
 
+// Makes a folder one in which no file can be created, renamed or removed:
+// read-only for an ordinary user; immutable for root, who may write any
+// folder. Undone when it goes out of scope.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const std::filesystem::path& folder) : folder_(folder) {
+        if (::geteuid() != 0) {
+            std::filesystem::permissions(folder_, std::filesystem::perms::owner_read |
+                                                      std::filesystem::perms::owner_exec);
+            done_ = true;
+            return;
+        }
+        fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            done_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~UnwritableFolder() {
+        if (fd_ >= 0) {
+            int flags = 0;
+            if (done_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+            }
+            ::close(fd_);
+        } else if (done_) {
+            std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+        }
+    }
+    bool done() const { return done_; }
+
+private:
+    std::filesystem::path folder_;
+    int fd_ = -1;
+    bool done_ = false;
+};
+
 TEST_F(SettingsTest, AFailedSaveKeepsTheOldFileWhole) {
     writeIni(kDefaultFile + "less\r\n");
     auto window = start();
-    std::filesystem::permissions(programDir.path(), std::filesystem::perms::owner_read |
-                                                        std::filesystem::perms::owner_exec);
-    window->commandOK_Click();
-    std::filesystem::permissions(programDir.path(), std::filesystem::perms::owner_all);
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root may write a read-only folder";
+    std::vector<platform::testing::ShownMessage> shown;
+    {
+        UnwritableFolder locked(programDir.path());
+        if (!locked.done()) {
+            GTEST_SKIP() << "this file system cannot make a folder unwritable for root";
+        }
+        window->commandOK_Click();
+        shown = takeShownMessages();
     }
-    auto shown = takeShownMessages();
-    ASSERT_GE(shown.size(), 1u);
+    ASSERT_EQ(shown.size(), 2u);
     EXPECT_TRUE(shown[0].text.contains("could not be saved"));
+    EXPECT_TRUE(shown[0].text.contains(QString::fromStdString(iniPath().string())));
+    EXPECT_TRUE(shown[1].text.contains("could not be written"));
+    // The old settings are whole, and nothing half-written lies beside them.
     EXPECT_EQ(ini(), kDefaultFile + "less\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(programDir.path()), {}), 2);
 }
