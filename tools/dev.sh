@@ -6,6 +6,7 @@
 #   tools/dev.sh test           install what is missing, build with warnings as
 #                               errors, run every test, then run them again
 #                               under AddressSanitizer and UBSan
+#   tools/dev.sh packages       only install what is missing
 set -euo pipefail
 
 caller_dir=$(pwd)
@@ -88,8 +89,11 @@ test)
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DSORVANE_WERROR=ON -DSORVANE_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
     ;;
+packages)
+    install_packages
+    ;;
 *)
-    echo "usage: tools/dev.sh run [FOLDER] | test" >&2
+    echo "usage: tools/dev.sh run [FOLDER] | test | packages" >&2
     exit 2
     ;;
 esac

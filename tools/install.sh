@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs Sorvane for the current user (no root needed once the build
-# packages are there):
+# Installs Sorvane for the current user; only missing build packages need
+# root (or sudo):
 #
 #   tools/install.sh [--prefix DIR] [--build-dir DIR]
 #
@@ -22,6 +22,10 @@ while [ $# -gt 0 ]; do
 done
 mkdir -p "$prefix"
 prefix=$(cd "$prefix" && pwd)
+
+# The build needs Debian packages; they are installed when missing (as root,
+# or through sudo).
+"$repo/tools/dev.sh" packages
 
 if [ -z "$build" ]; then
     build="$repo/build-install"
