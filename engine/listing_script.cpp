@@ -9,17 +9,11 @@
 #include "platform/text_file.h"
 
 #include <QString>
-#include <filesystem>
 
 namespace sorvane {
 namespace {
 
 const QString kTitle = QStringLiteral("Sorvane by Kestrum");
-
-bool isExistingFile(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(std::filesystem::u8path(path), error);
-}
 
 } // namespace
 
@@ -52,7 +46,7 @@ void ListingScript::makeListing(const ListingOptions& options, SortPriorityCount
     const std::string dirLine = buildDirLine(options, sortPriorityCount);
     std::string text;
     if (options.optionView) {
-        text = viewModeScript(dirLine, viewer, listingFilePath(), isExistingFile);
+        text = viewModeScript(dirLine, viewer, listingFilePath(), platform::isRegularFile);
     } else {
         text = printModeScript(dirLine);
         platform::messageBox(QStringLiteral("Previous report routed to printer."), kTitle,
@@ -72,7 +66,7 @@ void ListingScript::viewPreviousReport(const std::string& viewer) {
                              parent_);
         return;
     }
-    writeAndRun(viewPreviousScript(viewer, listingFilePath(), isExistingFile));
+    writeAndRun(viewPreviousScript(viewer, listingFilePath(), platform::isRegularFile));
 }
 
 void ListingScript::printPreviousReport() {

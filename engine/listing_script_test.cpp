@@ -82,6 +82,18 @@ TEST_F(ListingScriptTest, PreviousReportCommands) {
     EXPECT_EQ(actions.creatingNotice(), nullptr);
 }
 
+TEST_F(ListingScriptTest, AnInstalledViewerWithBlanksInItsPathIsQuoted) {
+    std::filesystem::create_directory(dir / "my tools");
+    const std::string viewer = (dir / "my tools" / "view").string();
+    test::writeFile(viewer, "#!/bin/sh\n");
+    ListingScript actions;
+    actions.viewPreviousReport(viewer);
+    EXPECT_EQ(script(), "start \"\" \"" + viewer + "\" \"" + listing() + "\"\r\n");
+    // A folder is not a viewer: the text stays as typed.
+    actions.viewPreviousReport((dir / "my tools").string());
+    EXPECT_EQ(script(), "start " + (dir / "my tools").string() + " \"" + listing() + "\"\r\n");
+}
+
 TEST_F(ListingScriptTest, UnsafeDirectoryTextIsRefusedAndNothingIsWritten) {
     ListingScript actions;
     ListingOptions options;

@@ -21,6 +21,9 @@ FileError replaceTextFileAtomically(const std::string& path, const std::string& 
 // Returns std::nullopt when it cannot be read; *error gets the reason.
 std::optional<std::string> readTextFile(const std::string& path, std::string* error = nullptr);
 
+// Whether the path names an existing regular file (links followed).
+bool isRegularFile(const std::string& path);
+
 // Deletes the file; returns the reason on failure.
 FileError removeFile(const std::string& path);
 

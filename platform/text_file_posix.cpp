@@ -120,6 +120,11 @@ std::optional<std::string> readTextFile(const std::string& path, std::string* er
     return text;
 }
 
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 FileError removeFile(const std::string& path) {
     if (::unlink(path.c_str()) != 0) {
         return systemReason(errno);

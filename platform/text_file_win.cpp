@@ -79,6 +79,11 @@ std::optional<std::string> readTextFile(const std::string& path, std::string* er
     return fromAnsi(bytes);
 }
 
+bool isRegularFile(const std::string& path) {
+    DWORD attributes = GetFileAttributesW(win::widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 FileError removeFile(const std::string& path) {
     if (!DeleteFileW(win::widen(path).c_str())) {
         return win::lastErrorText();
