@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <array>
 
 namespace sorvane {
 namespace {
@@ -605,19 +606,10 @@ void frmSorvane::keyPressEvent(QKeyEvent* event) {
 // Sort priority selector
 
 QLineEdit* frmSorvane::sortBox(SortKey key) const {
-    switch (key) {
-    case SortKey::Name:
-        return textName;
-    case SortKey::Extension:
-        return textExtension;
-    case SortKey::Size:
-        return textSize;
-    case SortKey::DateAndTime:
-        return textDateAndTime;
-    case SortKey::DateLastAccessed:
-        return textDateLastAccessed;
-    }
-    return nullptr;
+    // In the order of SortKey.
+    const std::array<QLineEdit*, 5> boxes{textName, textExtension, textSize, textDateAndTime,
+                                          textDateLastAccessed};
+    return boxes[static_cast<size_t>(key)];
 }
 
 QColor frmSorvane::sortBoxColor(const QLineEdit* box) {

@@ -7,19 +7,11 @@ std::string& ListingOptions::sortBox(SortKey key) {
 }
 
 const std::string& ListingOptions::sortBox(SortKey key) const {
-    switch (key) {
-    case SortKey::Name:
-        return textName;
-    case SortKey::Extension:
-        return textExtension;
-    case SortKey::Size:
-        return textSize;
-    case SortKey::DateAndTime:
-        return textDateAndTime;
-    case SortKey::DateLastAccessed:
-        break;
-    }
-    return textDateLastAccessed;
+    // In the order of SortKey.
+    static constexpr std::string ListingOptions::*kBoxes[] = {
+        &ListingOptions::textName, &ListingOptions::textExtension, &ListingOptions::textSize,
+        &ListingOptions::textDateAndTime, &ListingOptions::textDateLastAccessed};
+    return this->*kBoxes[static_cast<size_t>(key)];
 }
 
 } // namespace sorvane
