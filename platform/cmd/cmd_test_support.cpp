@@ -1,5 +1,7 @@
 #include "platform/cmd/cmd_test_support.h"
 
+#include "platform/process.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -189,6 +191,16 @@ RunResult runCommandWithin(const std::vector<std::string>& argv, double seconds)
     ::unlink(out.c_str());
     ::unlink(err.c_str());
     return result;
+}
+
+std::optional<std::vector<std::string>> ordinaryUserPrefix() {
+    if (::geteuid() != 0) {
+        return std::vector<std::string>{};
+    }
+    if (!platform::findProgram("setpriv")) {
+        return std::nullopt;
+    }
+    return std::vector<std::string>{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
 }
 
 } // namespace sorvane::cmd::testing

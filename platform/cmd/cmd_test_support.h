@@ -53,6 +53,11 @@ bool waitForFile(const std::string& path, double seconds);
 
 // Runs a command (no shell) and returns its exit code and output.
 RunResult runCommand(const std::vector<std::string>& argv);
+
+// The command words that run a program as an ordinary user: none for an
+// ordinary user, setpriv to "nobody" for root (who may read every folder);
+// std::nullopt when root has no setpriv.
+std::optional<std::vector<std::string>> ordinaryUserPrefix();
 // The same with a deadline in seconds, as runScriptWithin.
 RunResult runCommandWithin(const std::vector<std::string>& argv, double seconds);
 

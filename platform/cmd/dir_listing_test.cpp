@@ -729,13 +729,11 @@ TEST(Interpreter, ReportsAScriptItCannotRead) {
 
 TEST(Interpreter, ReportsAnUnreadableSubfolderAndGoesOn) {
     // Root reads every folder: as root, the interpreter runs as "nobody".
-    std::vector<std::string> prefix;
-    if (::geteuid() == 0) {
-        if (!findProgram("setpriv")) {
-            GTEST_SKIP() << "running as root without setpriv to drop to an ordinary user";
-        }
-        prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    auto ordinaryUser = testing::ordinaryUserPrefix();
+    if (!ordinaryUser) {
+        GTEST_SKIP() << "running as root without setpriv to drop to an ordinary user";
     }
+    const std::vector<std::string>& prefix = *ordinaryUser;
     TempFolder work;
     ::chmod(work.path().c_str(), 0755);
     std::string folder = work / "tree";
