@@ -1,8 +1,8 @@
 // Printing through a real CUPS server: a raw queue whose backend (the test's
 // own script) copies each job's bytes into a folder, so the test can compare
 // what reached the "printer" with the listing.
-#include "platform/cmd/cmd_test_support.h"
-#include "platform/cmd/text.h"
+#include "interpreter/cmd_test_support.h"
+#include "interpreter/text.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "platform/cmd/output.h"
+#include "interpreter/output.h"
 
 #include <cerrno>
 #include <cstring>

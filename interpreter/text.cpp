@@ -1,4 +1,4 @@
-#include "platform/cmd/text.h"
+#include "interpreter/text.h"
 
 #include <cwctype>
 #include <vector>

@@ -1,7 +1,7 @@
 // Pattern and name split at the first NUL byte: matching never crashes and
 // never takes exponential time (libFuzzer's timeout catches that), "*"
 // matches every name, and a name without wildcards matches itself.
-#include "platform/cmd/text.h"
+#include "interpreter/text.h"
 
 #include <cstdlib>
 #include <string_view>

@@ -1,7 +1,7 @@
 // `start` runs a recording program of the tests' own detached: found on
 // PATH, as an absolute path, as a path with blanks, and through xdg-open
 // for the Windows viewer names and addresses.
-#include "platform/cmd/cmd_test_support.h"
+#include "interpreter/cmd_test_support.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

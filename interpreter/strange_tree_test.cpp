@@ -5,9 +5,9 @@
 // read, FIFOs and sockets. Each case is a real tree and a run of the real
 // interpreter, with a deadline: the listing must end, stay one entry per line
 // and report what it could not read.
-#include "platform/cmd/cmd_test_support.h"
-#include "platform/cmd/start_command.h"
-#include "platform/cmd/text.h"
+#include "interpreter/cmd_test_support.h"
+#include "interpreter/start_command.h"
+#include "interpreter/text.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,8 +1,8 @@
 // The listings that sorvane-cmd writes for a table of scripts, run on a
 // fixture tree with fixed sizes and times.
-#include "platform/cmd/cmd_test_support.h"
-#include "platform/cmd/start_command.h"
-#include "platform/cmd/text.h"
+#include "interpreter/cmd_test_support.h"
+#include "interpreter/start_command.h"
+#include "interpreter/text.h"
 
 #include <ctime>
 #include <fcntl.h>

@@ -1,9 +1,9 @@
 // Runs a listing script line by line, in this process.
 #pragma once
 
-#include "platform/cmd/dir_listing.h"
-#include "platform/cmd/output.h"
-#include "platform/cmd/start_command.h"
+#include "interpreter/dir_listing.h"
+#include "interpreter/output.h"
+#include "interpreter/start_command.h"
 
 #include <string>
 

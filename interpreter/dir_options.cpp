@@ -1,4 +1,4 @@
-#include "platform/cmd/dir_options.h"
+#include "interpreter/dir_options.h"
 
 #include <algorithm>
 

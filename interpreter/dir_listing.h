@@ -2,8 +2,8 @@
 // in the layout of the Windows interpreter's `dir`.
 #pragma once
 
-#include "platform/cmd/dir_options.h"
-#include "platform/cmd/output.h"
+#include "interpreter/dir_options.h"
+#include "interpreter/output.h"
 
 #include <cstdint>
 #include <ctime>

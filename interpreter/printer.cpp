@@ -1,7 +1,7 @@
-#include "platform/cmd/printer.h"
+#include "interpreter/printer.h"
 
-#include "platform/cmd/start_command.h"
-#include "platform/cmd/text.h"
+#include "interpreter/start_command.h"
+#include "interpreter/text.h"
 
 #include <cerrno>
 #include <cstdlib>

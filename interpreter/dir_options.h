@@ -1,7 +1,7 @@
 // The arguments of `dir`: what to list and how.
 #pragma once
 
-#include "platform/cmd/script.h"
+#include "interpreter/script.h"
 
 #include <optional>
 #include <string>

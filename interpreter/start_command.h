@@ -2,8 +2,8 @@
 // desktop's default application) without waiting for it.
 #pragma once
 
-#include "platform/cmd/output.h"
-#include "platform/cmd/script.h"
+#include "interpreter/output.h"
+#include "interpreter/script.h"
 #include "platform/process.h"
 
 #include <functional>

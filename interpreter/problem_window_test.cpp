@@ -1,8 +1,8 @@
 // The problem window under a real X server (Xvfb): one window lists the
 // problems of the run, and the run ends when the user closes it. Skips where
 // Xvfb or xdotool is missing.
-#include "platform/cmd/cmd_test_support.h"
-#include "platform/cmd/start_command.h"
+#include "interpreter/cmd_test_support.h"
+#include "interpreter/start_command.h"
 
 #include <chrono>
 #include <csignal>

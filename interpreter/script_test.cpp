@@ -1,4 +1,4 @@
-#include "platform/cmd/script.h"
+#include "interpreter/script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/cmd/cmd_test_support.h"
+#include "interpreter/cmd_test_support.h"
 
 #include "platform/process.h"
 

@@ -1,6 +1,6 @@
 // Any script text splits into lines and words without crashing; no line
 // keeps a line end, and no word keeps a quote or an unread "%%".
-#include "platform/cmd/script.h"
+#include "interpreter/script.h"
 
 #include <cstdlib>
 

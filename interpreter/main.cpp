@@ -2,7 +2,7 @@
 // Problems go to standard error as they happen; when the run has a display,
 // they are also shown together in one message window at the end, since a
 // listing started from the desktop has no terminal to show them.
-#include "platform/cmd/interpreter.h"
+#include "interpreter/interpreter.h"
 #include "platform/process.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "platform/cmd/dir_listing.h"
-#include "platform/cmd/text.h"
+#include "interpreter/dir_listing.h"
+#include "interpreter/text.h"
 
 #include <clocale>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "platform/cmd/dir_listing.h"
+#include "interpreter/dir_listing.h"
 
-#include "platform/cmd/text.h"
-#include "platform/cmd/volume.h"
+#include "interpreter/text.h"
+#include "interpreter/volume.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "platform/cmd/volume.h"
+#include "interpreter/volume.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "platform/cmd/interpreter.h"
+#include "interpreter/interpreter.h"
 
-#include "platform/cmd/printer.h"
-#include "platform/cmd/script.h"
-#include "platform/cmd/text.h"
+#include "interpreter/printer.h"
+#include "interpreter/script.h"
+#include "interpreter/text.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Any argument text of `dir` parses without crashing: either an error, or
 // options whose sort letters are the known ones.
-#include "platform/cmd/dir_options.h"
-#include "platform/cmd/script.h"
+#include "interpreter/dir_options.h"
+#include "interpreter/script.h"
 
 #include <cstdlib>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "platform/cmd/start_command.h"
+#include "interpreter/start_command.h"
 
 #include <cstdlib>
 #include <string_view>
