@@ -1,6 +1,5 @@
 #include "interpreter/line_formats.h"
 
-#include "interpreter/paths.h"
 #include "interpreter/text.h"
 
 #include <algorithm>
@@ -33,7 +32,31 @@ LineWriter::LineWriter(const DirOptions& options, const LocaleFormats& formats, 
 }
 
 std::string LineWriter::shownPath(const std::string& path) const {
-    return printableText(options_.lowercase ? toLowerText(path) : path);
+    if (!options_.lowercase) {
+        return printableText(path);
+    }
+    // The listed folder names a real folder only as it is written; the names
+    // below it are the entries the listing shows in lower case.
+    std::size_t kept = 0;
+    if (!listed_.empty() && path.compare(0, listed_.size(), listed_) == 0 &&
+        (path.size() == listed_.size() || listed_.back() == '/' || path[listed_.size()] == '/')) {
+        kept = listed_.size();
+    }
+    std::string shown = printableText(std::string_view(path).substr(0, kept));
+    appendPrintable(shown, toLowerText(std::string_view(path).substr(kept)));
+    return shown;
+}
+
+const std::string& LineWriter::shownFolder(const std::string& folder) {
+    if (!haveBlock_ || folder != blockFolder_) {
+        blockFolder_ = folder;
+        blockShown_ = shownPath(folder);
+        if (blockShown_.empty() || blockShown_.back() != '/') {
+            blockShown_ += '/';
+        }
+        haveBlock_ = true;
+    }
+    return blockShown_;
 }
 
 void LineWriter::appendName(std::string& line, const Entries& entries, const Entry& entry) const {
@@ -47,7 +70,9 @@ std::string LineWriter::number(std::uint64_t value) const {
 void LineWriter::writeHeading(const std::string& folder) {
     out_.endLine();
     out_.write(" Directory of ");
-    out_.line(shownPath(folder));
+    const std::string& shown = shownFolder(folder);
+    // Without the separator shownFolder puts after it (kept for "/").
+    out_.line(std::string_view(shown).substr(0, shown.size() > 1 ? shown.size() - 1 : 1));
     out_.endLine();
 }
 
@@ -56,7 +81,8 @@ void LineWriter::writeEntry(const std::string& folder, const Entries& entries, c
     line.clear();
     if (format_ == Format::Bare) {
         if (options_.subdirectories) {
-            line = shownPath(joinPath(folder, entries.name(entry)));
+            line = shownFolder(folder);
+            appendName(line, entries, entry);
         } else {
             appendName(line, entries, entry);
         }
@@ -100,10 +126,10 @@ void LineWriter::writeEntry(const std::string& folder, const Entries& entries, c
         line += tag;
         line.append(14 - std::strlen(tag), ' ');
     } else {
+        // A size as wide as the column or wider (10 TB and more) still
+        // keeps a blank from the time.
         std::string size = number(entry.size);
-        if (size.size() < 18) {
-            line.append(18 - size.size(), ' ');
-        }
+        line.append(size.size() < 18 ? 18 - size.size() : 1, ' ');
         line += size;
     }
     line += ' ';
@@ -118,7 +144,8 @@ void LineWriter::writeEntry(const std::string& folder, const Entries& entries, c
         line += (a & kSystem) ? 'S' : '-';
         line += (a & kArchive) ? 'A' : '-';
         line += "  ";
-        line += shownPath(joinPath(folder, entries.name(entry)));
+        line += shownFolder(folder);
+        appendName(line, entries, entry);
     } else {
         appendName(line, entries, entry);
     }
