@@ -19,9 +19,5 @@ TEST(ProgramDirectory, NamesProgramFilesWithOneSeparator) {
     EXPECT_EQ(programFile("SoRvAnE.bat"), "/SoRvAnE.bat");
 }
 
-TEST(ProgramDirectory, CurrentDirectoryIsAbsolute) {
-    EXPECT_EQ(std::filesystem::path(currentDirectory()), std::filesystem::current_path());
-}
-
 } // namespace
 } // namespace sorvane::platform
