@@ -6,7 +6,9 @@ if(WIN32 AND CMAKE_CROSSCOMPILING AND SORVANE_WINEPREFIX)
     # No Mono or Gecko: nothing here needs them, and Wine would offer them.
     add_test(NAME wine_prefix_setup
              COMMAND ${SORVANE_WINE_ENV} WINEDLLOVERRIDES=mscoree,mshtml= wineboot -i)
-    add_test(NAME wine_prefix_cleanup COMMAND ${SORVANE_WINE_ENV} wineserver -k)
+    # Ends what the tests left running in the prefix; nothing running is fine.
+    add_test(NAME wine_prefix_cleanup
+             COMMAND sh -c "WINEPREFIX=\"$1\" wineserver -k; exit 0" sh ${SORVANE_WINEPREFIX})
     set_tests_properties(wine_prefix_setup PROPERTIES FIXTURES_SETUP wine_prefix)
     set_tests_properties(wine_prefix_cleanup PROPERTIES FIXTURES_CLEANUP wine_prefix)
     set(SORVANE_TEST_FIXTURES wine_prefix)
