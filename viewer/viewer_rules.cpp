@@ -1,6 +1,5 @@
 #include "viewer/viewer_rules.h"
 
-#include "platform/program_directory.h"
 #include "platform/text.h"
 
 namespace sorvane {
@@ -8,8 +7,10 @@ namespace {
 
 using platform::trimBlanks;
 
+// A viewer may be named the Windows way or the POSIX way on either system
+// (Windows takes '/' as well).
 bool isPathSeparator(char c) {
-    return c == '\\' || c == platform::pathSeparator();
+    return c == '\\' || c == '/';
 }
 
 } // namespace
