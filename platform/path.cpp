@@ -27,7 +27,9 @@ std::string toUtf8(const fs::path& path) {
 } // namespace
 
 std::string joinPath(std::string_view directory, std::string_view name) {
-    std::string path(directory);
+    std::string path;
+    path.reserve(directory.size() + 1 + name.size());
+    path = directory;
     if (directory.empty() || !isSeparator(directory.back())) {
         path += static_cast<char>(fs::path::preferred_separator);
     }
