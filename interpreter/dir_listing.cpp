@@ -6,6 +6,7 @@
 #include "interpreter/paths.h"
 #include "interpreter/read_ahead.h"
 #include "interpreter/volume.h"
+#include "platform/path.h"
 
 #include <vector>
 
@@ -40,12 +41,12 @@ private:
 };
 
 void Lister::list(const std::string& spec, DirResult& result) {
-    SpecTarget target = resolveSpec(spec, currentDirectory(), isDirectoryOfAnyLength);
+    SpecTarget target = resolveSpec(spec, platform::currentDirectory(), isDirectoryOfAnyLength);
     result.listedFolder = target.folder;
     lines_.setListedFolder(target.folder);
     const bool bare = options_.bare;
     const std::string notFound =
-        "File Not Found: " + problemPath(joinPath(target.folder, target.pattern));
+        "File Not Found: " + problemPath(platform::joinPath(target.folder, target.pattern));
 
     VolumeInfo volume;
     if (!bare) {
@@ -158,7 +159,7 @@ void Lister::list(const std::string& spec, DirResult& result) {
             order.push_back(static_cast<std::uint32_t>(stack[k].next - 1));
         }
         order.push_back(static_cast<std::uint32_t>(j));
-        std::string child = joinPath(level.folder, level.subfolders[j]);
+        std::string child = platform::joinPath(level.folder, level.subfolders[j]);
         // Free the name now: the child's own level may be large.
         std::string().swap(level.subfolders[j]);
         std::size_t base = i + 1;

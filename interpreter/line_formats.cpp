@@ -1,6 +1,7 @@
 #include "interpreter/line_formats.h"
 
 #include "interpreter/text.h"
+#include "platform/path.h"
 
 #include <algorithm>
 #include <cstdio>
