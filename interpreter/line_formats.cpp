@@ -90,7 +90,7 @@ void LineWriter::writeEntry(const std::string& folder, const Entries& entries, c
         out_.line(line);
         return;
     }
-    line += times_.dateAndTime(entry.changed.tv_sec);
+    line += times_.dateAndTime(static_cast<std::time_t>(entry.changed().seconds));
     const char* tag = nullptr;
     switch (entry.kind) {
     case Kind::Directory:
@@ -136,7 +136,7 @@ void LineWriter::writeEntry(const std::string& folder, const Entries& entries, c
     line += ' ';
     if (format_ == Format::Verbose) {
         line += ' ';
-        line += times_.date(entry.accessed.tv_sec);
+        line += times_.date(static_cast<std::time_t>(entry.accessed().seconds));
         line += "  ";
         const unsigned a = entry.attributes;
         line += (a & kDirectory) ? 'D' : '-';
@@ -161,9 +161,10 @@ void LineWriter::writeEntry(const std::string& folder, const Entries& entries, c
 
 void LineWriter::writeWide(const Entries& entries) {
     std::vector<std::string> cells;
-    cells.reserve(entries.list.size());
+    cells.reserve(entries.size());
     std::size_t widest = 0;
-    for (const Entry& entry : entries.list) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
         std::string cell;
         bool bracket = isDirectoryKind(entry.kind);
         if (bracket) {
@@ -206,7 +207,8 @@ void LineWriter::writeDirsLine(const Totals& totals, std::uint64_t freeBytes) {
 }
 
 void LineWriter::writeBlock(const std::string& folder, const Entries& entries, Totals& block) {
-    for (const Entry& entry : entries.list) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
         if (isDirectoryKind(entry.kind)) {
             ++block.directories;
         } else {
@@ -218,8 +220,8 @@ void LineWriter::writeBlock(const std::string& folder, const Entries& entries, T
         writeWide(entries);
         return;
     }
-    for (const Entry& entry : entries.list) {
-        writeEntry(folder, entries, entry);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        writeEntry(folder, entries, entries[i]);
     }
 }
 

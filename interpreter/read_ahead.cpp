@@ -84,13 +84,13 @@ FolderScan ReadAhead::take(Task* task) {
         lock.unlock();
         run(*task, ownScanner_);
         lock.lock();
-        pendingEntries_ += task->result.shown.list.size();
+        pendingEntries_ += task->result.shown.size();
     } else {
         done_.wait(lock, [task] { return task->done; });
     }
     FolderScan result = std::move(task->result);
     --pending_;
-    pendingEntries_ -= result.shown.list.size();
+    pendingEntries_ -= result.shown.size();
     lock.unlock();
     delete task;
     return result;
@@ -132,7 +132,7 @@ void ReadAhead::work() {
         run(*task, scanner);
         lock.lock();
         task->done = true;
-        pendingEntries_ += task->result.shown.list.size();
+        pendingEntries_ += task->result.shown.size();
         done_.notify_all();
     }
 }

@@ -3,8 +3,8 @@
 namespace sorvane::cmd {
 namespace {
 
-constexpr std::size_t kMinuteSlots = 1024;
-constexpr std::size_t kDaySlots = 256;
+constexpr std::size_t kMinuteSlots = 512;
+constexpr std::size_t kDaySlots = 128;
 
 // True when the time format writes nothing but the hour, the minute and the
 // half of the day, so that its text is the same for every day.
@@ -30,8 +30,7 @@ bool onlyTimeOfDay(const std::string& format) {
 } // namespace
 
 TimeText::TimeText(const LocaleFormats& formats)
-    : formats_(formats), minutes_(kMinuteSlots), days_(kDaySlots),
-      timesByMinute_(onlyTimeOfDay(formats.timeFormat)) {}
+    : formats_(formats), timesByMinute_(onlyTimeOfDay(formats.timeFormat)) {}
 
 std::string_view TimeText::dateAndTime(std::time_t when) {
     return lookUp(when).text;
@@ -44,6 +43,11 @@ std::string_view TimeText::date(std::time_t when) {
 
 const TimeText::Minute& TimeText::lookUp(std::time_t when) {
     long long minute = static_cast<long long>(when) / 60 - (when < 0 && when % 60 != 0);
+    if (minutes_.empty()) {
+        minutes_.resize(kMinuteSlots);
+        days_.resize(kDaySlots);
+        times_.resize(24 * 60);
+    }
     Minute& slot = minutes_[static_cast<unsigned long long>(minute) % kMinuteSlots];
     if (slot.minute == minute) {
         return slot;

@@ -3,7 +3,6 @@
 
 #include "interpreter/locale_formats.h"
 
-#include <array>
 #include <climits>
 #include <ctime>
 #include <string>
@@ -41,8 +40,9 @@ private:
     // Direct-mapped caches: a slot holds the last minute or day that fell in it.
     std::vector<Minute> minutes_;
     std::vector<Day> days_;
-    // By hour * 60 + minute; empty until first needed.
-    std::array<std::string, 24 * 60> times_;
+    // By hour * 60 + minute; made when first needed, each text when first
+    // needed.
+    std::vector<std::string> times_;
     // False for a time format that also tells something of the day (a time
     // zone, say): its text is then formatted for each minute.
     bool timesByMinute_ = true;
