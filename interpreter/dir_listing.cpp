@@ -31,7 +31,6 @@ private:
         }
         result.problems.clear();
     }
-    const unsigned workers_ = readAheadWorkers();
 
     const DirOptions& options_;
     Output& out_;
@@ -112,7 +111,7 @@ void Lister::list(const std::string& spec, DirResult& result) {
         std::vector<ReadAhead::Task*> tasks; // by subfolder, once scheduled
         std::size_t next = 0;
     };
-    ReadAhead readAhead(options_, workers_);
+    ReadAhead readAhead(options_, readAheadWorkers());
     const std::size_t window = readAhead.workers() == 0 ? 0 : 4 * readAhead.workers() + 4;
     const std::size_t mostPending = 2 * window;
     constexpr std::size_t kMostPendingEntries = 1 << 16;
