@@ -143,7 +143,7 @@ unsigned readAheadWorkers() {
         threads = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
     }
     if (threads == 0) {
-        threads = std::min(std::thread::hardware_concurrency(), 8u);
+        threads = std::min(std::thread::hardware_concurrency(), 12u);
     }
     return threads > 1 ? threads - 1 : 0;
 }
