@@ -98,11 +98,13 @@ void Lister::list(const std::string& spec, DirResult& result) {
     // by part from the nearest level that does.
     //
     // Worker threads read the next folders of the walk ahead of it: at most
-    // the next kWindow folders that the walk knows of, never more than
-    // kMostPending results waiting (nor more than kMostPendingEntries
-    // entries in them), so memory is bounded by the read-ahead and not by
-    // the tree. The walk takes each folder's result when it gets there, and
-    // writes exactly what it would write reading each folder itself.
+    // the next `window` folders that the walk knows of, never more than
+    // `mostPending` scheduled and not yet taken, and no folder is begun while
+    // the results waiting hold kMostPendingEntries entries: memory is
+    // bounded by the read-ahead, not by the tree. The walk takes each
+    // folder's result when it gets there (reading it itself when no worker
+    // has begun it), and writes exactly what it would write reading each
+    // folder itself.
     constexpr std::size_t kHeldFolders = 64;
     struct Level {
         std::string folder;
@@ -111,10 +113,10 @@ void Lister::list(const std::string& spec, DirResult& result) {
         std::vector<ReadAhead::Task*> tasks; // by subfolder, once scheduled
         std::size_t next = 0;
     };
-    ReadAhead readAhead(options_, readAheadWorkers());
+    constexpr std::size_t kMostPendingEntries = 1 << 16;
+    ReadAhead readAhead(options_, readAheadWorkers(), kMostPendingEntries);
     const std::size_t window = readAhead.workers() == 0 ? 0 : 4 * readAhead.workers() + 4;
     const std::size_t mostPending = 2 * window;
-    constexpr std::size_t kMostPendingEntries = 1 << 16;
     Totals grand;
     std::vector<Level> stack;
     auto visit = [&](std::string folder, FolderScan scanned) {

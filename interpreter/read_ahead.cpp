@@ -28,8 +28,8 @@ bool later(const ReadAhead::Task* a, const ReadAhead::Task* b) {
 
 } // namespace
 
-ReadAhead::ReadAhead(const DirOptions& options, unsigned workers)
-    : options_(options), ownScanner_(options) {
+ReadAhead::ReadAhead(const DirOptions& options, unsigned workers, std::size_t mostWaitingEntries)
+    : options_(options), ownScanner_(options), mostWaitingEntries_(mostWaitingEntries) {
     threads_.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) {
         threads_.emplace_back([this] { work(); });
@@ -78,20 +78,26 @@ const std::string& ReadAhead::pathOf(const Task* task) const {
 
 FolderScan ReadAhead::take(Task* task) {
     std::unique_lock<std::mutex> lock(mutex_);
+    bool resume = false;
     if (!task->begun) {
         task->begun = true;
         queue_.erase(std::find(queue_.begin(), queue_.end(), task));
         lock.unlock();
         run(*task, ownScanner_);
         lock.lock();
-        pendingEntries_ += task->result.shown.size();
     } else {
         done_.wait(lock, [task] { return task->done; });
+        // Its entries no longer wait: the workers may go on.
+        const bool wasFull = pendingEntries_ >= mostWaitingEntries_;
+        pendingEntries_ -= task->result.shown.size();
+        resume = wasFull && pendingEntries_ < mostWaitingEntries_ && !queue_.empty();
+    }
+    --pending_;
+    lock.unlock();
+    if (resume) {
+        wake_.notify_all();
     }
     FolderScan result = std::move(task->result);
-    --pending_;
-    pendingEntries_ -= result.shown.size();
-    lock.unlock();
     delete task;
     return result;
 }
@@ -121,7 +127,9 @@ void ReadAhead::work() {
     FolderScanner scanner(options_);
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        wake_.wait(lock, [this] {
+            return stopping_ || (!queue_.empty() && pendingEntries_ < mostWaitingEntries_);
+        });
         if (stopping_) {
             return;
         }

@@ -25,8 +25,11 @@ public:
     struct Task;
 
     // workers threads read folders besides the walk's own; 0 reads every
-    // folder on the walk's thread when it is taken.
-    ReadAhead(const DirOptions& options, unsigned workers);
+    // folder on the walk's thread when it is taken. While the results read
+    // and not yet taken hold mostWaitingEntries entries or more, the
+    // workers begin no other folder: the walk's memory is bounded by that
+    // and by the folders being read, not by the tree.
+    ReadAhead(const DirOptions& options, unsigned workers, std::size_t mostWaitingEntries);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -61,6 +64,7 @@ private:
     std::vector<Task*> queue_;     // not yet begun, earliest in the walk last
     std::size_t pending_ = 0;
     std::size_t pendingEntries_ = 0;
+    const std::size_t mostWaitingEntries_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
