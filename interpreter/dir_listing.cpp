@@ -8,6 +8,7 @@
 #include "interpreter/volume.h"
 #include "platform/path.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace sorvane::cmd {
@@ -116,7 +117,11 @@ void Lister::list(const std::string& spec, DirResult& result) {
     constexpr std::size_t kMostPendingEntries = 1 << 16;
     ReadAhead readAhead(options_, readAheadWorkers(), kMostPendingEntries);
     const std::size_t window = readAhead.workers() == 0 ? 0 : 4 * readAhead.workers() + 4;
-    const std::size_t mostPending = 2 * window;
+    // A folder read ahead may hold a handle until the walk gets there: the
+    // read-ahead leaves room for the walk's own and for output files.
+    const std::size_t handles = folderHandleLimit();
+    const std::size_t spare = handles > kHeldFolders + 64 ? (handles - kHeldFolders - 64) / 2 : 0;
+    const std::size_t mostPending = std::min(2 * window, spare);
     Totals grand;
     std::vector<Level> stack;
     auto visit = [&](std::string folder, FolderScan scanned) {
