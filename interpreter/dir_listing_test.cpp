@@ -12,6 +12,7 @@
 #include <regex>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -817,8 +818,8 @@ TEST(Interpreter, ReportsAnUnreadableSubfolderAndGoesOn) {
 // enough folders, levels and siblings to keep the threads that read ahead
 // busy: files of odd names and stored attributes, hidden and read-only
 // files, links to files and folders, dangling and looping links, a FIFO, a
-// socket, an unreadable folder and a chain of folders deeper than the walk
-// keeps open.
+// socket, devices where they can be made, an unreadable folder and a chain
+// of folders deeper than the walk keeps open.
 void makeEveryKindTree(const std::string& root, bool* storedAttributes) {
     auto p = [&](const std::string& name) { return root + "/" + name; };
     const time_t base = utc(2021, 6, 1, 8, 0);
@@ -861,6 +862,9 @@ void makeEveryKindTree(const std::string& root, bool* storedAttributes) {
     if (sock >= 0) {
         ::close(sock);
     }
+    // Devices only where the system lets this user make them (never opened).
+    ::mknod(p("char device").c_str(), S_IFCHR | 0644, makedev(1, 3));
+    ::mknod(p("block device").c_str(), S_IFBLK | 0644, makedev(7, 0));
     ::symlink("plain.txt", p("to file").c_str());
     ::symlink("dir0", p("to folder").c_str());
     ::symlink("no/such", p("dangling").c_str());
@@ -898,6 +902,7 @@ TEST(DirListing, ReadingAheadOnThreadsChangesNothing) {
         {"/S /B", "/Dir11/Sub 3/F4.dat"},
         {"/S /W /L", "[sub 3]"},
         {"/O:-N /S /A", "at 60"},
+        {"/O:S /S /A:-D", "sock"},
         {"/O:-D /S /A:H", ".hidden"},
         {"/O:GE /S /A:-D /-C", "F.sys"},
     };
