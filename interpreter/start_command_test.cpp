@@ -51,7 +51,7 @@ TEST(StartCommand, StartsTheViewerDetachedWithoutWaiting) {
         {"a Windows viewer name opens the file with the desktop's application",
          R"(start notepad.exe "FILE")", "xdg-open", "FILE\n", true},
         {"another Windows viewer name, in another case", R"(start WordPad "FILE")", "xdg-open",
-         "FILE\n"},
+         "FILE\n", true},
         {"a mail address", R"(start "mailto:someone@example.org?Subject=Feedback about Sorvane")",
          "xdg-open", "mailto:someone@example.org?Subject=Feedback about Sorvane\n", true},
     };

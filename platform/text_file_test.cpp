@@ -1,13 +1,17 @@
 #include "platform/test_support.h"
 #include "platform/text_file.h"
 
+#include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <algorithm>
 #include <fcntl.h>
 #include <future>
-#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace sorvane::platform {
 namespace {
@@ -17,7 +21,13 @@ TEST(TextFile, WritesBytesAsGivenAndReplacesTheFile) {
     auto path = (dir / "f.txt").string();
     ASSERT_EQ(writeTextFile(path, "a much longer first text\r\n"), std::nullopt);
     ASSERT_EQ(writeTextFile(path, "ä b\r\n"), std::nullopt);
+#ifdef _WIN32
+    // On disk in the ANSI code page (Western European under the tests' locale).
+    ASSERT_EQ(GetACP(), 1252u);
+    EXPECT_EQ(test::readFile(path), "\xE4 b\r\n");
+#else
     EXPECT_EQ(test::readFile(path), "ä b\r\n");
+#endif
     EXPECT_EQ(readTextFile(path), "ä b\r\n");
 }
 
@@ -47,6 +57,7 @@ TEST(TextFile, ReportsTheReasonForFilesThatCannotBeUsed) {
     EXPECT_NE(removeFile((dir / "missing").string()), std::nullopt);
 }
 
+#ifndef _WIN32
 std::vector<std::string> namesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -164,6 +175,8 @@ TEST(TextFile, NewFilesGetTheUsualModeUnderTheCreationMask) {
     ::umask(now);
     EXPECT_EQ(fileCreationMask(), now);
 }
+
+#endif
 
 } // namespace
 } // namespace sorvane::platform
