@@ -49,7 +49,10 @@ protected:
         takeShownMessages();
         Main::sortPriorityCount = 0;
     }
-    void TearDown() override { Main::startDirectory.clear(); }
+    void TearDown() override {
+        Main::startDirectory.clear();
+        test::waitForChildProcesses();
+    }
 
     // Starts the program the way main() does, on the given argument text.
     std::unique_ptr<frmSorvane> start(const std::string& argument) {

@@ -37,10 +37,7 @@ protected:
     // Every program started is our child: wait for all of them, so that none
     // writes into the folder while it is being removed.
     void TearDown() override { waitForChildren(); }
-    static void waitForChildren() {
-        while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
-        }
-    }
+    static void waitForChildren() { test::waitForChildProcesses(); }
     std::string script() const { return test::readFile(dir / "SoRvAnE.bat"); }
     std::string listing() const { return (dir / "PrintDirectory.txt").string(); }
     std::optional<std::string> interpreterArgs() const {
