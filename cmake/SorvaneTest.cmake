@@ -33,9 +33,15 @@ function(sorvane_add_test)
     target_compile_definitions(${T_NAME} PRIVATE
         SORVANE_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
         SORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    # Through SorvaneRunTest.cmake, so that a GoogleTest skip is reported as
+    # a skip, and never hides a failure.
+    add_test(NAME ${T_NAME}
+             COMMAND ${CMAKE_COMMAND}
+                     "-DTEST_COMMAND=${CMAKE_CROSSCOMPILING_EMULATOR};$<TARGET_FILE:${T_NAME}>"
+                     -DTEST_TIMEOUT=590 -P ${CMAKE_SOURCE_DIR}/cmake/SorvaneRunTest.cmake)
     set_tests_properties(${T_NAME} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
         TIMEOUT 600)
     if(SORVANE_TEST_FIXTURES)
         set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED "${SORVANE_TEST_FIXTURES}")
