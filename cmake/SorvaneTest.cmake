@@ -30,6 +30,12 @@ function(sorvane_add_test)
         target_link_libraries(${T_NAME} PRIVATE sorvane_core GTest::gtest GTest::gtest_main
                               ${T_LIBS})
     endif()
+    # GCC 12 at -O3 warns of overlapping copies inside std::string when a
+    # short literal is assigned (GCC bug 105329); the tests do that a lot.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+       AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${T_NAME} PRIVATE -Wno-restrict)
+    endif()
     target_compile_definitions(${T_NAME} PRIVATE
         SORVANE_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
         SORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
