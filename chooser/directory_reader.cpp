@@ -18,7 +18,7 @@ void sortForDisplay(std::vector<std::string>& names) {
     std::vector<std::pair<std::u32string, std::string>> keyed;
     keyed.reserve(names.size());
     for (std::string& name : names)
-        keyed.emplace_back(foldCase(name), std::move(name));
+        keyed.emplace_back(platform::foldCase(name), std::move(name));
     std::sort(keyed.begin(), keyed.end());
     names.clear();
     for (auto& entry : keyed)
