@@ -624,13 +624,21 @@ TEST(DirListing, StoredDosAttributesDecideHiddenSystemAndArchive) {
     makeFile(p("plain.dat"), 9, when, when);
     makeFile(p("odd.dat"), 11, when, when);
     makeFile(p("noarch.dat"), 12, when, when);
+    makeFile(p("shid.dat"), 13, when, when);
     ::mkdir(p("hdir").c_str(), 0755);
     if (!setDosAttrib(p("sys.bin"), std::string("0x24\0", 5))) {
         GTEST_SKIP() << "the file system refuses user extended attributes";
     }
+    // Wine's text: hidden, and ready for archiving as every file there.
     ASSERT_TRUE(setDosAttrib(p("hid.dat"), "0x2"));
     ASSERT_TRUE(setDosAttrib(p("odd.dat"), std::string("\x04\x00\x04\x00\x01", 5)));
-    ASSERT_TRUE(setDosAttrib(p("noarch.dat"), "0x0"));
+    // Samba 4's record (version 5): archive cleared; hidden without archive.
+    auto samba = [](char bits) {
+        return std::string("\0\0\5\0\5\0\0\0\x11\0\0\0", 12) + bits +
+               std::string("\0\0\0\x63\x32\x0d\xa6\xd9\x91\xdd\x01", 11);
+    };
+    ASSERT_TRUE(setDosAttrib(p("noarch.dat"), samba('\0')));
+    ASSERT_TRUE(setDosAttrib(p("shid.dat"), samba('\x02')));
     ASSERT_TRUE(setDosAttrib(p("hdir"), "0x12"));
     setTimes(p("hdir"), when, kFuture);
     setTimes(root, when, kFuture);
@@ -640,10 +648,12 @@ TEST(DirListing, StoredDosAttributesDecideHiddenSystemAndArchive) {
         {"without /A hidden and system entries are left out", R"(dir "ROOT" /B)",
          "noarch.dat\nodd.dat\nplain.dat\n", ""},
         {"system", R"(dir "ROOT" /A:S /B)", "sys.bin\n", ""},
-        {"hidden, from the stored attributes", R"(dir "ROOT" /O:G /A:H /B)", "hdir\nhid.dat\n", ""},
-        {"archive-ready: stored bit, or a regular file without readable attributes",
-         R"(dir "ROOT" /A:A /B)", "odd.dat\nplain.dat\nsys.bin\n", ""},
-        {"not archive-ready", R"(dir "ROOT" /A:-A-D /B)", "hid.dat\nnoarch.dat\n", ""},
+        {"hidden, from the stored attributes", R"(dir "ROOT" /O:G /A:H /B)",
+         "hdir\nhid.dat\nshid.dat\n", ""},
+        {"archive-ready: stored bit, Wine's text, or a regular file without readable attributes",
+         R"(dir "ROOT" /A:A /B)", "hid.dat\nodd.dat\nplain.dat\nsys.bin\n", ""},
+        {"not archive-ready: cleared in Samba's record", R"(dir "ROOT" /A:-A-D /B)",
+         "noarch.dat\nshid.dat\n", ""},
         {"verbose attribute letters", R"(dir "ROOT" /O:GN /A /V /L)",
          R"( Volume on VOLUME
  Volume Serial Number is XXXX-XXXX
@@ -653,12 +663,13 @@ TEST(DirListing, StoredDosAttributesDecideHiddenSystemAndArchive) {
 04/01/2022  12:00 PM    <DIR>           01/01/2099  D----  ROOT/.
 04/01/2022  12:00 PM    <DIR>           01/01/2099  D----  ROOT/..
 04/01/2022  12:00 PM    <DIR>           01/01/2099  D-H--  ROOT/hdir
-04/01/2022  12:00 PM                 8  04/01/2022  --H--  ROOT/hid.dat
+04/01/2022  12:00 PM                 8  04/01/2022  --H-A  ROOT/hid.dat
 04/01/2022  12:00 PM                12  04/01/2022  -----  ROOT/noarch.dat
 04/01/2022  12:00 PM                11  04/01/2022  ----A  ROOT/odd.dat
 04/01/2022  12:00 PM                 9  04/01/2022  ----A  ROOT/plain.dat
+04/01/2022  12:00 PM                13  04/01/2022  --H--  ROOT/shid.dat
 04/01/2022  12:00 PM                 7  04/01/2022  ---SA  ROOT/sys.bin
-               5 File(s)             47 bytes
+               6 File(s)             60 bytes
                3 Dir(s)  FREE bytes free
 )",
          ""},
