@@ -683,6 +683,73 @@ TEST(DirListing, StoredDosAttributesDecideHiddenSystemAndArchive) {
     }
 }
 
+// Names in the order of the user's language: case ignored, accented letters
+// beside their base letter, symbols before digits before letters, digits one
+// by one; /L lowers every letter, not only ASCII ones.
+TEST(DirListing, NamesInTheOrderOfTheLanguage) {
+    TempFolder base;
+    std::string root = base / "order";
+    ::mkdir(root.c_str(), 0755);
+    const time_t when = utc(2022, 4, 1, 12, 0);
+    for (const char* name :
+         {"zz.txt", "é3.txt", "e2.txt", "E4.TXT", "Ärger.txt", "apfel.txt", "~tilde.txt", "10.txt",
+          "9.txt", "_under.txt", "Beta.txt", "beta.txt", "ΣΟΦΟΣ.md"}) {
+        makeFile(root + "/" + name, 1, when, when);
+    }
+    for (const char* folder : {"Über", "uber2", "Ubahn"}) {
+        ::mkdir((root + "/" + folder).c_str(), 0755);
+        makeFile(root + "/" + folder + "/x", 1, when, when);
+    }
+    const std::vector<ScriptCase> cases = {
+        {"by name", R"(dir "ROOT" /O:N /B)",
+         "_under.txt\n~tilde.txt\n10.txt\n9.txt\napfel.txt\nÄrger.txt\nBeta.txt\nbeta.txt\n"
+         "e2.txt\né3.txt\nE4.TXT\nUbahn\nÜber\nuber2\nzz.txt\nΣΟΦΟΣ.md\n",
+         ""},
+        {"reversed, in lower case", R"(dir "ROOT" /O:-N /B /L)",
+         "σοφοσ.md\nzz.txt\nuber2\nüber\nubahn\ne4.txt\né3.txt\ne2.txt\nbeta.txt\nbeta.txt\n"
+         "ärger.txt\napfel.txt\n9.txt\n10.txt\n~tilde.txt\n_under.txt\n",
+         ""},
+        {"by extension, then name", R"(dir "ROOT" /O:E /A:-D /B)",
+         "ΣΟΦΟΣ.md\n_under.txt\n~tilde.txt\n10.txt\n9.txt\napfel.txt\nÄrger.txt\nBeta.txt\n"
+         "beta.txt\ne2.txt\né3.txt\nE4.TXT\nzz.txt\n",
+         ""},
+        {"subfolders in name order under /S", R"(dir "ROOT/x" /S /B)",
+         "ROOT/Ubahn/x\nROOT/Über/x\nROOT/uber2/x\n", ""},
+    };
+    for (const ScriptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder work;
+        RunResult run = testing::runScript(work, substitute(c.script, "ROOT", root));
+        EXPECT_EQ(normalise(run.out, root), c.listing);
+        EXPECT_EQ(run.err, c.problems);
+    }
+}
+
+// The order follows LC_COLLATE: Swedish puts "ä" after "z".
+TEST(DirListing, NamesInTheOrderOfLcCollate) {
+    TempFolder base;
+    std::string locales = base / "locales";
+    ::mkdir(locales.c_str(), 0755);
+    RunResult made =
+        testing::runCommand({"localedef", "-i", "sv_SE", "-f", "UTF-8", locales + "/sv_SE.UTF-8"});
+    if (made.exitCode != 0) {
+        GTEST_SKIP() << "localedef cannot make the Swedish locale: " << made.err;
+    }
+    std::string root = base / "order";
+    ::mkdir(root.c_str(), 0755);
+    const time_t when = utc(2022, 4, 1, 12, 0);
+    for (const char* name : {"zebra", "ärlig", "apa", "Öl", "orm"}) {
+        makeFile(root + "/" + name, 1, when, when);
+    }
+    TempFolder work;
+    std::string script = "dir \"" + root + "\" /O:N /B\r\n";
+    RunResult swedish =
+        testing::runScript(work, script, {{"LOCPATH", locales}, {"LC_ALL", "sv_SE.UTF-8"}});
+    EXPECT_EQ(swedish.out, "apa\norm\nzebra\närlig\nÖl\n") << swedish.err;
+    RunResult root_ = testing::runScript(work, script, {{"LOCPATH", locales}, {"LC_ALL", "C"}});
+    EXPECT_EQ(root_.out, "apa\närlig\nÖl\norm\nzebra\n") << root_.err;
+}
+
 TEST(Interpreter, RunsEveryLineAndReportsWhatItCannotDo) {
     TempFolder work;
     std::string folder = work / "in";
