@@ -21,7 +21,4 @@ std::string executableDirectory();
 // dir + separator + name: how the program names its files beside itself.
 std::string programFile(std::string_view name);
 
-// The current directory of the process, without a file pattern.
-std::string currentDirectory();
-
 } // namespace sorvane::platform
