@@ -115,21 +115,26 @@ char32_t foldCharacter(char32_t c) {
     return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
 }
 
-int compareNames(std::string_view a, std::string_view b) {
+int collateNames(std::string_view a, std::string_view b) {
     if (a == b) {
         return 0;
     }
     static thread_local ThreadCollator collator;
-    if (collator.get()) {
-        UErrorCode error = U_ZERO_ERROR;
-        UCollationResult r =
-            ucol_strcollUTF8(collator.get(), a.data(), static_cast<int32_t>(a.size()), b.data(),
-                             static_cast<int32_t>(b.size()), &error);
-        if (U_SUCCESS(error) && r != UCOL_EQUAL) {
-            return r == UCOL_LESS ? -1 : 1;
-        }
+    if (!collator.get()) {
+        return compareBytes(a, b);
     }
-    return compareBytes(a, b);
+    UErrorCode error = U_ZERO_ERROR;
+    UCollationResult r = ucol_strcollUTF8(collator.get(), a.data(), static_cast<int32_t>(a.size()),
+                                          b.data(), static_cast<int32_t>(b.size()), &error);
+    if (U_FAILURE(error)) {
+        return compareBytes(a, b);
+    }
+    return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+}
+
+int compareNames(std::string_view a, std::string_view b) {
+    int r = collateNames(a, b);
+    return r != 0 ? r : compareBytes(a, b);
 }
 
 } // namespace sorvane::platform
