@@ -121,7 +121,7 @@ void frmChooseDirectory::createControls() {
     Label4->setAlignment(Qt::AlignHCenter);
     platform::makeFeedbackLink(Label4);
     imagePrintDirectory = new platform::ClickableLabel(this);
-    imagePrintDirectory->setPixmap(picture(QStringLiteral(":/sorvane/icon.svg"), 32, 32));
+    imagePrintDirectory->setPixmap(picture(QStringLiteral(":/sorvane/icon.png"), 32, 32));
     imagePrintDirectory->setAlignment(Qt::AlignHCenter);
     platform::makeFeedbackLink(imagePrintDirectory);
 

@@ -28,12 +28,12 @@ frmCreatingListing::frmCreatingListing(QWidget* parent)
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(picture(QStringLiteral(":/sorvane/picture.svg"), 28, 28));
+    Image1->setPixmap(picture(QStringLiteral(":/sorvane/picture.png"), 28, 28));
 
     // Icon and credit as on the other windows, but here they are not links.
     imagePrintDirectory = new QLabel(this);
     imagePrintDirectory->setObjectName(QStringLiteral("imagePrintDirectory"));
-    imagePrintDirectory->setPixmap(picture(QStringLiteral(":/sorvane/icon.svg"), 28, 28));
+    imagePrintDirectory->setPixmap(picture(QStringLiteral(":/sorvane/icon.png"), 28, 28));
     Label2 = new QLabel(QStringLiteral("Freeware by"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label4 = new QLabel(QStringLiteral("Kestrum"), this);

@@ -42,7 +42,7 @@ frmViewerSpec::frmViewerSpec(QAbstractButton* optionView, QWidget* parent)
 
     imagePrintDirectory = new platform::ClickableLabel(this);
     imagePrintDirectory->setObjectName(QStringLiteral("imagePrintDirectory"));
-    imagePrintDirectory->setPixmap(picture(QStringLiteral(":/sorvane/icon.svg"), 32, 32));
+    imagePrintDirectory->setPixmap(picture(QStringLiteral(":/sorvane/icon.png"), 32, 32));
     imagePrintDirectory->setGeometry(300, 6, 32, 32);
 
     Label1 = new QLabel(QStringLiteral("Freeware by"), this);
