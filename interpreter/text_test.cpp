@@ -1,4 +1,5 @@
-#include "interpreter/dir_listing.h"
+#include "interpreter/dos_attributes.h"
+#include "interpreter/paths.h"
 #include "interpreter/text.h"
 
 #include <clocale>

@@ -23,9 +23,8 @@ std::optional<std::string> findProgram(const std::string& name);
 // started, std::nullopt on success.
 std::optional<std::string> startDetached(const std::vector<std::string>& argv);
 
-// The command that runs a listing script: on POSIX the project's own
-// interpreter `sorvane-cmd` beside the program, on Windows the system's
-// command interpreter.
+// The command that runs a listing script: the project's own interpreter
+// beside the program, `sorvane-cmd` on POSIX and `sorvane-cmd.exe` on Windows.
 std::vector<std::string> scriptRunnerCommand(const std::string& programDirectory,
                                              const std::string& scriptPath);
 

@@ -76,16 +76,21 @@ std::optional<std::string> startDetached(const std::vector<std::string>& argv) {
     return std::nullopt;
 }
 
-std::vector<std::string> scriptRunnerCommand(const std::string& /*programDirectory*/,
+std::vector<std::string> scriptRunnerCommand(const std::string& programDirectory,
                                              const std::string& scriptPath) {
-    // The system's command interpreter runs the script.
-    char comspec[MAX_PATH] = "cmd.exe";
-    GetEnvironmentVariableA("ComSpec", comspec, sizeof comspec);
-    return {comspec, "/c", scriptPath};
+    // The project's own interpreter beside the program: the system's
+    // command interpreter knows neither every switch of the listing line nor
+    // a printer without a parallel port.
+    std::string interpreter = programDirectory;
+    if (interpreter.empty() || (interpreter.back() != '\\' && interpreter.back() != '/')) {
+        interpreter += '\\';
+    }
+    interpreter += interpreterFileName();
+    return {interpreter, scriptPath};
 }
 
 const char* interpreterFileName() {
-    return "cmd.exe";
+    return "sorvane-cmd.exe";
 }
 
 } // namespace sorvane::platform

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <stdexcept>
-#include <stdlib.h>
 #include <string>
 #include <thread>
 
@@ -17,13 +17,25 @@ namespace sorvane::test {
 // A fresh folder under the system's temporary folder, removed afterwards.
 class TempDir {
 public:
+    // The folder is made by this process alone: creating a folder fails when
+    // the name is taken, and then another random name is tried.
     TempDir() {
         auto base = std::filesystem::temp_directory_path();
-        std::string pattern = (base / "sorvane-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = "sorvane-test-";
+            for (int i = 0; i < 8; ++i) {
+                name += letters[random() % (sizeof letters - 1)];
+            }
+            std::error_code error;
+            if (std::filesystem::create_directory(base / name, error)) {
+                path_ = base / name;
+                return;
+            }
         }
-        path_ = pattern;
+        throw std::runtime_error("cannot create a temporary folder");
     }
     ~TempDir() {
         std::error_code ignored;

@@ -2,8 +2,9 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace sorvane::platform {
 namespace {
@@ -13,7 +14,13 @@ TEST(TextFile, WritesBytesAsGivenAndReplacesTheFile) {
     auto path = (dir / "f.txt").string();
     ASSERT_EQ(writeTextFile(path, "a much longer first text\r\n"), std::nullopt);
     ASSERT_EQ(writeTextFile(path, "ä b\r\n"), std::nullopt);
+#ifdef _WIN32
+    // On disk in the ANSI code page (Western European under the tests' locale).
+    ASSERT_EQ(GetACP(), 1252u);
+    EXPECT_EQ(test::readFile(path), "\xE4 b\r\n");
+#else
     EXPECT_EQ(test::readFile(path), "ä b\r\n");
+#endif
     EXPECT_EQ(readTextFile(path), "ä b\r\n");
 }
 

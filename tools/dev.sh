@@ -6,6 +6,9 @@
 #   tools/dev.sh test           install what is missing, build with warnings as
 #                               errors, run every test, then run them again
 #                               under AddressSanitizer and UBSan
+#   tools/dev.sh windows        install what is missing, cross-build for
+#                               64-bit Windows into build-windows/ and run the
+#                               Windows tests under Wine
 #   tools/dev.sh packages       only install what is missing
 set -euo pipefail
 
@@ -24,7 +27,8 @@ as_root() {
     fi
 }
 
-install_packages() {
+install_packages() { # [package list, default tools/debian-packages.txt]
+    local list=${1:-tools/debian-packages.txt}
     local missing=()
     while read -r package; do
         [ -n "$package" ] || continue
@@ -32,7 +36,7 @@ install_packages() {
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$package")
         fi
-    done < tools/debian-packages.txt
+    done <"$list"
     if [ ${#missing[@]} -gt 0 ]; then
         echo "dev.sh: installing ${missing[*]}"
         as_root apt-get update -qq
@@ -68,6 +72,41 @@ run_tests() { # build-dir
     ctest --test-dir "$1" --output-on-failure -j "$(jobs)"
 }
 
+# Built once per machine and reused: GoogleTest (and Qt) for Windows.
+windows_cache=${SORVANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sorvane-windows}
+windows_toolchain=$repo/cmake/mingw-w64-x86_64.cmake
+
+# GoogleTest from Debian's sources, cross-built with the project's toolchain.
+# Prints its install prefix.
+windows_googletest() {
+    local version prefix work
+    version=$(dpkg-query -W -f='${Version}' googletest)
+    prefix=$windows_cache/googletest-$version
+    if [ ! -f "$prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
+        work=$(mktemp -d)
+        echo "dev.sh: building GoogleTest $version for Windows" >&2
+        cmake -S /usr/src/googletest -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
+            -Dgtest_disable_pthreads=OFF >/dev/null
+        cmake --build "$work" -j "$(jobs)" >/dev/null
+        cmake --install "$work" >/dev/null
+        rm -rf "$work"
+    fi
+    echo "$prefix"
+}
+
+windows() {
+    install_packages
+    install_packages tools/windows-packages.txt
+    local gtest
+    gtest=$(windows_googletest)
+    local dir=build-windows
+    build "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON \
+        -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DGTest_ROOT="$gtest" \
+        ${SORVANE_QT_PREFIX:+-DSORVANE_QT_PREFIX="$SORVANE_QT_PREFIX"}
+    run_tests "$dir"
+}
+
 case "${1:-}" in
 run)
     install_packages
@@ -88,12 +127,16 @@ test)
     fi
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DSORVANE_WERROR=ON -DSORVANE_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
+    windows
+    ;;
+windows)
+    windows
     ;;
 packages)
     install_packages
     ;;
 *)
-    echo "usage: tools/dev.sh run [FOLDER] | test | packages" >&2
+    echo "usage: tools/dev.sh run [FOLDER] | test | windows | packages" >&2
     exit 2
     ;;
 esac

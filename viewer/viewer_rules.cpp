@@ -1,12 +1,12 @@
 #include "viewer/viewer_rules.h"
 
-#include "platform/program_directory.h"
-
 namespace sorvane {
 namespace {
 
+// A viewer may be named the Windows way or the POSIX way on either system
+// (Windows takes '/' as well).
 bool isPathSeparator(char c) {
-    return c == '\\' || c == platform::pathSeparator();
+    return c == '\\' || c == '/';
 }
 
 } // namespace
