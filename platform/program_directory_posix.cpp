@@ -37,4 +37,8 @@ std::string currentDirectory() {
     return buffer;
 }
 
+std::vector<std::string> programArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
 } // namespace sorvane::platform

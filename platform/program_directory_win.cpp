@@ -1,6 +1,8 @@
 #include "platform/program_directory.h"
 #include "platform/windows_text.h"
 
+#include <shellapi.h>
+
 namespace sorvane::platform {
 
 std::string executableDirectory() {
@@ -38,6 +40,17 @@ std::string currentDirectory() {
     length = GetCurrentDirectoryW(length, buffer.data());
     buffer.resize(length);
     return win::narrow(buffer);
+}
+
+std::vector<std::string> programArguments(int /*argc*/, char** /*argv*/) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 0; wide && i < count; ++i) {
+        arguments.push_back(win::narrow(wide[i]));
+    }
+    LocalFree(wide);
+    return arguments;
 }
 
 } // namespace sorvane::platform

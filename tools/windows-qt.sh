@@ -7,6 +7,8 @@
 #                                        then print the Qt prefix
 #   tools/windows-qt.sh --prefix         print the Qt prefix only
 #
+# The cache is SORVANE_WINDOWS_CACHE, by default ~/.cache/sorvane-windows (or
+# under XDG_CACHE_HOME), the folder tools/dev.sh keeps GoogleTest for Windows in.
 # The version is the one of Debian's host Qt tools (moc, rcc, uic), which the
 # cross build uses. The source comes through apt with a sources list and
 # package lists of its own, so the machine's apt state stays as it is.
@@ -20,7 +22,7 @@ if [ -z "$host_version" ]; then
 fi
 qt_version=${host_version%%+*}
 qt_version=${qt_version%%-*}
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/sorvane
+cache=${SORVANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sorvane-windows}
 prefix=$cache/qt6-base-$qt_version-mingw64
 
 if [ "${1:-}" = --prefix ]; then
