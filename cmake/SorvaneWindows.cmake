@@ -61,3 +61,11 @@ if(SORVANE_BUILD_TESTS)
                  $<TARGET_FILE:Qt6::QOffscreenIntegrationPlugin> ${CMAKE_BINARY_DIR}/tests/platforms)
 endif()
 add_custom_target(windows_runtime ALL ${copies} VERBATIM)
+
+# The folder installed and used under Wine on Xvfb, as a user would.
+if(SORVANE_BUILD_TESTS AND TARGET sorvane-cmd)
+    add_test(NAME windows_install_test
+             COMMAND bash ${CMAKE_SOURCE_DIR}/app/windows/install_test.sh ${CMAKE_BINARY_DIR}
+                     $<TARGET_FILE:record_args>)
+    set_tests_properties(windows_install_test PROPERTIES TIMEOUT 300)
+endif()

@@ -8,8 +8,10 @@ set "program=%~dp0sorvane.exe"
 set "key=HKCU\Software\Classes\Directory\shell\Sorvane"
 setlocal EnableDelayedExpansion
 if not exist "!program!" goto missing
-reg add "!key!" /ve /d "Print Directory Listing" /f >nul || exit /b 1
-reg add "!key!\command" /ve /d "\"!program!\" \"%%1\"" /f >nul || exit /b 1
+reg add "!key!" /ve /d "Print Directory Listing" /f >nul
+if errorlevel 1 exit /b 1
+reg add "!key!\command" /ve /d "\"!program!\" \"%%1\"" /f >nul
+if errorlevel 1 exit /b 1
 echo "Print Directory Listing" now starts "!program!"
 exit /b 0
 :missing
