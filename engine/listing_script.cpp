@@ -13,7 +13,7 @@
 namespace sorvane {
 namespace {
 
-const QString kTitle = QStringLiteral("Sorvane by Kestrum");
+const QString kTitle = platform::messageTitle();
 
 } // namespace
 

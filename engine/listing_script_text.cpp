@@ -1,5 +1,7 @@
 #include "engine/listing_script_text.h"
 
+#include "platform/text.h"
+
 namespace sorvane {
 namespace {
 
@@ -7,15 +9,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 bool isControl(unsigned char c) {
     return c < 0x20 || c == 0x7f;
-}
-
-std::string trimBlanks(const std::string& text) {
-    auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        return {};
-    }
-    auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
 }
 
 std::string quoted(const std::string& text) {
@@ -66,7 +59,7 @@ std::optional<std::string> viewerTextProblem(const std::string& viewer) {
 
 std::string startViewerLine(const std::string& viewer, const std::string& listingFile,
                             const FileExists& fileExists) {
-    std::string trimmed = trimBlanks(viewer);
+    std::string trimmed = platform::trimBlanks(viewer);
     // Unquoted, the interpreter would take a path with a blank for a program
     // and its arguments; quoted as the first word it would be the window title.
     if (trimmed.find(' ') != std::string::npos && fileExists && fileExists(trimmed)) {

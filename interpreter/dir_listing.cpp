@@ -5,6 +5,7 @@
 #include "interpreter/line_formats.h"
 #include "interpreter/paths.h"
 #include "interpreter/volume.h"
+#include "platform/path.h"
 
 #include <vector>
 
@@ -38,11 +39,11 @@ private:
 };
 
 void Lister::list(const std::string& spec, DirResult& result) {
-    SpecTarget target = resolveSpec(spec, currentDirectory(), isDirectoryOfAnyLength);
+    SpecTarget target = resolveSpec(spec, platform::currentDirectory(), isDirectoryOfAnyLength);
     result.listedFolder = target.folder;
     const bool bare = options_.bare;
     const std::string notFound =
-        "File Not Found: " + problemPath(joinPath(target.folder, target.pattern));
+        "File Not Found: " + problemPath(platform::joinPath(target.folder, target.pattern));
 
     VolumeInfo volume;
     if (!bare) {
@@ -151,7 +152,7 @@ void Lister::list(const std::string& spec, DirResult& result) {
             stack.pop_back();
             continue;
         }
-        std::string child = joinPath(level.folder, level.subfolders[level.next]);
+        std::string child = platform::joinPath(level.folder, level.subfolders[level.next]);
         // Free the name now: the child's own level may be large.
         std::string().swap(level.subfolders[level.next]);
         ++level.next;

@@ -1,5 +1,4 @@
-// Paths of a listing: what a dir argument points at, and joining names onto
-// folders.
+// Paths of a listing: what a dir argument points at.
 #pragma once
 
 #include <string>
@@ -18,11 +17,5 @@ struct SpecTarget {
 // system only through isDirectory.
 SpecTarget resolveSpec(std::string spec, const std::string& cwd,
                        bool (*isDirectory)(const std::string& path));
-
-// Lexically normalised absolute path: no ".", "..", or doubled separators.
-std::string normalisePath(const std::string& path);
-
-// folder + "/" + name, without doubling the separator after "/".
-std::string joinPath(const std::string& folder, std::string_view name);
 
 } // namespace sorvane::cmd

@@ -1,3 +1,4 @@
+#include "platform/path.h"
 #include "platform/program_directory.h"
 #include "platform/windows_text.h"
 
@@ -32,14 +33,6 @@ std::string executableDirectory() {
 
 char pathSeparator() {
     return '\\';
-}
-
-std::string currentDirectory() {
-    DWORD length = GetCurrentDirectoryW(0, nullptr);
-    std::wstring buffer(length, L'\0');
-    length = GetCurrentDirectoryW(length, buffer.data());
-    buffer.resize(length);
-    return win::narrow(buffer);
 }
 
 std::vector<std::string> programArguments(int /*argc*/, char** /*argv*/) {

@@ -4,8 +4,10 @@
 #   tools/dev.sh run [FOLDER]   install what is missing, build, start Sorvane on
 #                               FOLDER (default: the current directory)
 #   tools/dev.sh test           install what is missing, build with warnings as
-#                               errors, run every test, then run them again
-#                               under AddressSanitizer and UBSan
+#                               errors (BUILD_TYPE, default RelWithDebInfo),
+#                               run every test, fuzz (FUZZ_SECONDS per target),
+#                               then run the tests again under AddressSanitizer
+#                               and UBSan
 #   tools/dev.sh windows        install what is missing, cross-build for
 #                               64-bit Windows into build-windows/ (building
 #                               Qt for Windows once), put the program folder
@@ -130,7 +132,7 @@ test)
     find app bench chooser engine interpreter platform resources settings viewer \
         \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
     start_cups
-    build build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON
+    build build-ci -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DSORVANE_WERROR=ON
     run_tests build-ci
     if [ -x tools/fuzz.sh ]; then
         tools/fuzz.sh

@@ -5,6 +5,7 @@
 #include "app/start_directory.h"
 #include "engine/dir_command.h"
 #include "platform/message_box.h"
+#include "platform/path.h"
 #include "platform/program_directory.h"
 #include "platform/test_support.h"
 #include "platform/widgets.h"
