@@ -16,7 +16,7 @@ namespace sorvane::cmd {
 FolderScanner::FolderScanner(const DirOptions& options) : options_(options), linkBuffer_(PATH_MAX) {
     needDosAttributes_ =
         options.verbose || !options.attributeSwitch ||
-        ((options.required | options.excluded) & (kHidden | kSystem | kArchive)) != 0;
+        ((options.required | options.excluded) & (kHidden | kSystem | kArchive | kReadOnly)) != 0;
 }
 
 void FolderScanner::scan(OpenedFolder folder, const std::string& path, const std::string& pattern,
