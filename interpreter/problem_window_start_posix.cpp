@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace sorvane::cmd {
@@ -47,34 +46,30 @@ const char* problemWindowFileName() {
 }
 
 void showProblemWindow(const std::vector<Problem>& problems) {
-    // One socket carries the problems to the window, and tells by its end
-    // that the window is gone: the window keeps its end open until it exits.
-    int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    // The problems go to the window through a pipe, which it reads as its
+    // descriptor 3 to the end before it shows them.
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) {
         say(std::string("Cannot show the problem window: ") + std::strerror(errno));
         return;
     }
-    int ours = ends[0];
-    int theirs = ends[1];
-    // The window's end is the one descriptor it inherits on purpose.
-    ::fcntl(theirs, F_SETFD, 0);
+    constexpr int kProblemsFd = 3;
     std::string program = platform::programFile(problemWindowFileName());
-    auto error = platform::startDetached({program, "--fd", std::to_string(theirs)});
-    ::close(theirs);
-    if (error) {
-        say("Cannot show the problem window " + program + ": " + *error);
-        ::close(ours);
+    platform::ProcessOptions options;
+    options.descriptors = {{pipe[0], kProblemsFd}};
+    platform::StartedProcess window =
+        platform::startProcess({program, "--fd", std::to_string(kProblemsFd)}, options);
+    ::close(pipe[0]);
+    if (window.error) {
+        say("Cannot show the problem window " + program + ": " + *window.error);
+        ::close(pipe[1]);
         return;
     }
-    if (writeAll(ours, encodeProblems(problems))) {
-        ::shutdown(ours, SHUT_WR);
-        char buffer[256];
-        ssize_t got;
-        do {
-            got = ::read(ours, buffer, sizeof buffer);
-        } while (got > 0 || (got < 0 && errno == EINTR));
-    }
-    ::close(ours);
+    // A window that ends early only cuts the writing short (SIGPIPE is
+    // ignored): the run still waits for it.
+    writeAll(pipe[1], encodeProblems(problems));
+    ::close(pipe[1]);
+    platform::waitForProcess(window.id);
 }
 
 } // namespace sorvane::cmd

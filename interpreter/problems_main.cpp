@@ -1,7 +1,7 @@
 // sorvane-problems [--fd N]: the problem window of sorvane-cmd. Reads the
 // problems (as encodeProblems writes them) from descriptor N, or from
 // standard input, to their end, shows them in one window, and exits when the
-// user closes it; sorvane-cmd waits for that by the end of descriptor N.
+// user closes it; sorvane-cmd waits for that.
 #include "interpreter/problem_window.h"
 
 #include <QApplication>
