@@ -17,6 +17,8 @@
 // listing one folder of 300,000 entries, --huge-tree that of 2,000,000 files
 // in 20,000 folders (both take a while to build the first time). Every run
 // has LC_ALL=C.UTF-8 and TZ=UTC.
+#include "platform/process.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -24,7 +26,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -119,33 +120,18 @@ Sample run(const std::vector<std::string>& argv, const std::string& outPath) {
             env.push_back(std::string(name) + "=" + value);
         }
     }
-    std::vector<char*> args, vars;
-    for (const auto& a : argv) {
-        args.push_back(const_cast<char*>(a.c_str()));
-    }
-    args.push_back(nullptr);
-    for (const auto& v : env) {
-        vars.push_back(const_cast<char*>(v.c_str()));
-    }
-    vars.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    Sample sample;
+    sorvane::platform::ProcessOptions options;
+    options.output = outPath;
+    options.environment = env;
     auto start = std::chrono::steady_clock::now();
-    pid_t child = -1;
-    int error = ::posix_spawnp(&child, args[0], &actions, nullptr, args.data(), vars.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        std::fprintf(stderr, "cannot start %s: %s\n", args[0], std::strerror(error));
-        sample.status = -1;
-        return sample;
+    sorvane::platform::StartedProcess started = sorvane::platform::startProcess(argv, options);
+    if (started.error) {
+        std::fprintf(stderr, "cannot start %s: %s\n", argv.front().c_str(), started.error->c_str());
+        return Sample{0, 0, 127 << 8};
     }
+    Sample sample;
     rusage usage{};
-    while (::wait4(child, &sample.status, 0, &usage) < 0 && errno == EINTR) {
+    while (::wait4(started.id, &sample.status, 0, &usage) < 0 && errno == EINTR) {
     }
     sample.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,6 +1,7 @@
 #include "interpreter/dir_entries.h"
 
 #include "interpreter/text.h"
+#include "platform/unicode.h"
 
 #include <algorithm>
 
@@ -18,7 +19,7 @@ void Entries::add(Entry entry, std::string_view entryName, std::string_view link
         }
     }
     if (!plainLower) {
-        lower = toLowerText(entryName);
+        lower = platform::toLowerCase(entryName);
         if (lower == entryName) {
             lower.clear();
         }

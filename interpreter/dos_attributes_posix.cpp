@@ -58,9 +58,10 @@ ssize_t getxattrAt(int, const char*, const char*, char*, std::size_t, bool* done
 
 } // namespace
 
-std::optional<unsigned> DosAttributeReader::read(std::intptr_t folderHandle,
-                                                 const std::string& folder, const char* name,
-                                                 std::uint64_t device) {
+std::optional<StoredDosAttributes> DosAttributeReader::read(std::intptr_t folderHandle,
+                                                            const std::string& folder,
+                                                            const char* name,
+                                                            std::uint64_t device) {
     if (haveNoXattrDevice_ && device == noXattrDevice_) {
         return std::nullopt;
     }
@@ -82,7 +83,7 @@ std::optional<unsigned> DosAttributeReader::read(std::intptr_t folderHandle,
         }
         return std::nullopt;
     }
-    return parseDosAttrib(std::string_view(value, static_cast<std::size_t>(length)));
+    return decodeDosAttrib(std::string_view(value, static_cast<std::size_t>(length)));
 }
 
 long DosAttributeReader::byPath(std::intptr_t folderHandle, const std::string& folder,

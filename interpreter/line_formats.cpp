@@ -2,6 +2,7 @@
 
 #include "interpreter/text.h"
 #include "platform/path.h"
+#include "platform/unicode.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,7 +45,7 @@ std::string LineWriter::shownPath(const std::string& path) const {
         kept = listed_.size();
     }
     std::string shown = printableText(std::string_view(path).substr(0, kept));
-    appendPrintable(shown, toLowerText(std::string_view(path).substr(kept)));
+    appendPrintable(shown, platform::toLowerCase(std::string_view(path).substr(kept)));
     return shown;
 }
 
@@ -153,7 +154,8 @@ void LineWriter::writeEntry(const std::string& folder, const Entries& entries, c
     if (entry.targetLength > 0) {
         std::string_view target = entries.target(entry);
         line += " [";
-        appendPrintable(line, options_.lowercase ? toLowerText(target) : std::string(target));
+        appendPrintable(line,
+                        options_.lowercase ? platform::toLowerCase(target) : std::string(target));
         line += ']';
     }
     out_.line(line);

@@ -3,6 +3,7 @@
 // what reached the "printer" with the listing.
 #include "interpreter/cmd_test_support.h"
 #include "interpreter/text.h"
+#include "platform/unicode.h"
 
 #include <algorithm>
 #include <chrono>

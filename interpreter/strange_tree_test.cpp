@@ -8,6 +8,7 @@
 #include "interpreter/cmd_test_support.h"
 #include "interpreter/start_command.h"
 #include "interpreter/text.h"
+#include "platform/unicode.h"
 
 #include <algorithm>
 #include <atomic>
@@ -356,7 +357,8 @@ TEST(StrangeTree, ListsAPathLongerThanPathMax) {
     }
     const std::string& verbose = listings[0].text;
     // Below the listed folder /L lowers the names; the folder keeps its case.
-    const std::string lowerBottom = tree.root + toLowerText(bottom.substr(tree.root.size()));
+    const std::string lowerBottom =
+        tree.root + platform::toLowerCase(bottom.substr(tree.root.size()));
     EXPECT_TRUE(hasLine(verbose, " Directory of " + lowerBottom));
     EXPECT_TRUE(hasLineWith(verbose, {"<FIFO>", "  " + lowerBottom + "/pipe"}));
     EXPECT_TRUE(hasLineWith(verbose, {"4 File(s)", " 9 bytes"}));
