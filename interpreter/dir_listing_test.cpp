@@ -15,9 +15,9 @@
 namespace sorvane::cmd {
 namespace {
 
+using test::TempDir;
 using testing::readFile;
 using testing::RunResult;
-using testing::TempFolder;
 
 // Seconds since the epoch of a UTC date and time.
 time_t utc(int year, int month, int day, int hour, int minute, int second = 0) {
@@ -51,7 +51,7 @@ const time_t kFuture = utc(2099, 1, 1, 0, 0);
 
 // base/fix, with base's own times fixed too, since it is the ".." of fix.
 struct Fixture {
-    TempFolder base;
+    TempDir base;
     std::string root;
 
     Fixture() {
@@ -85,7 +85,7 @@ struct Fixture {
         setTimes(p("zeta"), utc(2020, 8, 8, 8, 8), kFuture);
         setTimes(p(".config"), utc(2020, 7, 7, 7, 7), kFuture);
         setTimes(root, utc(2020, 5, 5, 5, 5), kFuture);
-        setTimes(base.path(), utc(2020, 4, 4, 4, 4), kFuture);
+        setTimes(base.str(), utc(2020, 4, 4, 4, 4), kFuture);
     }
 };
 
@@ -141,7 +141,7 @@ std::string substitute(std::string text, const std::string& from, const std::str
 void runTable(const Fixture& fixture, const std::vector<ScriptCase>& cases) {
     for (const ScriptCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder work;
+        TempDir work;
         std::string out = work / "PrintDirectory.txt";
         std::string script = substitute(substitute(c.script, "ROOT", fixture.root), "OUT", out);
         RunResult run = testing::runScript(work, script);
@@ -614,7 +614,7 @@ bool setDosAttrib(const std::string& path, const std::string& value) {
 }
 
 TEST(DirListing, StoredDosAttributesDecideHiddenSystemAndArchive) {
-    TempFolder base;
+    TempDir base;
     std::string root = base / "dos";
     ::mkdir(root.c_str(), 0755);
     auto p = [&](const std::string& name) { return root + "/" + name; };
@@ -634,7 +634,7 @@ TEST(DirListing, StoredDosAttributesDecideHiddenSystemAndArchive) {
     ASSERT_TRUE(setDosAttrib(p("hdir"), "0x12"));
     setTimes(p("hdir"), when, kFuture);
     setTimes(root, when, kFuture);
-    setTimes(base.path(), when, kFuture);
+    setTimes(base.str(), when, kFuture);
 
     const std::vector<ScriptCase> cases = {
         {"without /A hidden and system entries are left out", R"(dir "ROOT" /B)",
@@ -665,7 +665,7 @@ TEST(DirListing, StoredDosAttributesDecideHiddenSystemAndArchive) {
     };
     for (const ScriptCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder work;
+        TempDir work;
         RunResult run = testing::runScript(work, substitute(c.script, "ROOT", root));
         EXPECT_EQ(normalise(run.out, root), c.listing);
         EXPECT_EQ(run.err, c.problems);
@@ -673,7 +673,7 @@ TEST(DirListing, StoredDosAttributesDecideHiddenSystemAndArchive) {
 }
 
 TEST(Interpreter, RunsEveryLineAndReportsWhatItCannotDo) {
-    TempFolder work;
+    TempDir work;
     std::string folder = work / "in";
     ::mkdir(folder.c_str(), 0755);
     testing::writeFile(folder + "/100% sure.txt", "x");
@@ -692,7 +692,7 @@ TEST(Interpreter, RunsEveryLineAndReportsWhatItCannotDo) {
                          folder +
                          "\" /Z\r\n"
                          "dir \"" +
-                         folder + "\" /B > \"" + work.path() +
+                         folder + "\" /B > \"" + work.str() +
                          "/no/such/dir/f.txt\"\r\n"
                          "rem dir \"/ignored\"\r\n"
                          "dir \"" +
@@ -713,12 +713,12 @@ TEST(Interpreter, RunsEveryLineAndReportsWhatItCannotDo) {
                   "/*.none\n"
                   "Invalid switch - \"Z\".\n"
                   "Cannot write to " +
-                  work.path() + "/no/such/dir/f.txt: No such file or directory\n");
+                  work.str() + "/no/such/dir/f.txt: No such file or directory\n");
     EXPECT_EQ(run.exitCode, 1);
 }
 
 TEST(Interpreter, ReportsAScriptItCannotRead) {
-    TempFolder work;
+    TempDir work;
     std::string missing = work / "missing.bat";
     RunResult run = testing::runCommand({testing::interpreterPath(), missing});
     EXPECT_EQ(run.err, "Cannot read the script " + missing + ": No such file or directory\n");
@@ -734,8 +734,8 @@ TEST(Interpreter, ReportsAnUnreadableSubfolderAndGoesOn) {
         GTEST_SKIP() << "running as root without setpriv to drop to an ordinary user";
     }
     const std::vector<std::string>& prefix = *ordinaryUser;
-    TempFolder work;
-    ::chmod(work.path().c_str(), 0755);
+    TempDir work;
+    ::chmod(work.str().c_str(), 0755);
     std::string folder = work / "tree";
     ::mkdir(folder.c_str(), 0755);
     ::mkdir((folder + "/closed").c_str(), 0755);

@@ -11,9 +11,9 @@
 namespace sorvane::cmd {
 namespace {
 
+using test::TempDir;
 using testing::readFile;
 using testing::RunResult;
-using testing::TempFolder;
 
 void installRecorder(const std::string& path) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -55,7 +55,7 @@ TEST(StartCommand, StartsTheViewerDetachedWithoutWaiting) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder work;
+        TempDir work;
         std::string bin = work / "bin";
         std::string records = work / "records";
         std::filesystem::create_directories(records);
@@ -78,17 +78,17 @@ TEST(StartCommand, StartsTheViewerDetachedWithoutWaiting) {
         // The interpreter has ended; the recorder runs on and waits for its
         // release, so start did not wait for it.
         std::string base = records + "/" + c.recorder;
-        ASSERT_TRUE(testing::waitForFile(base + ".started", 20)) << "not started";
+        ASSERT_TRUE(test::waitForFile(base + ".started")) << "not started";
         EXPECT_EQ(readFile(base + ".started"),
                   substitute(c.arguments, "FILE", file) + "own session\n");
         EXPECT_FALSE(std::filesystem::exists(base + ".finished"));
         testing::writeFile(base + ".release", "");
-        EXPECT_TRUE(testing::waitForFile(base + ".finished", 20));
+        EXPECT_TRUE(test::waitForFile(base + ".finished"));
     }
 }
 
 TEST(StartCommand, AProgramThatCannotBeFoundIsAProblem) {
-    TempFolder work;
+    TempDir work;
     std::string bin = work / "bin";
     std::filesystem::create_directories(bin);
     RunResult run =
@@ -96,7 +96,7 @@ TEST(StartCommand, AProgramThatCannotBeFoundIsAProblem) {
                            "start nosuchviewer \"/x/PrintDirectory.txt\"\r\n"
                            "start notepad \"/x/PrintDirectory.txt\"\r\n"
                            "start \"\" \"" +
-                               work.path() + "/missing tools/view\" \"/x/PrintDirectory.txt\"\r\n",
+                               work.str() + "/missing tools/view\" \"/x/PrintDirectory.txt\"\r\n",
                            {{"PATH", bin}});
     EXPECT_EQ(run.err,
               "Cannot find 'nosuchviewer'. Make sure you typed the name correctly, and then try "
@@ -104,7 +104,7 @@ TEST(StartCommand, AProgramThatCannotBeFoundIsAProblem) {
               "Cannot open '/x/PrintDirectory.txt': no desktop application is set up to open it "
               "(xdg-open is missing).\n"
               "Cannot find '" +
-                  work.path() +
+                  work.str() +
                   "/missing tools/view'. Make sure you typed the name "
                   "correctly, and then try again.\n");
     EXPECT_EQ(run.exitCode, 1);
