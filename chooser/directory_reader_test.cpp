@@ -79,12 +79,6 @@ TEST(DirectoryReader, NothingForADirectoryWithoutReadPermission) {
     fs::permissions(dir / "locked", fs::perms::owner_all);
 }
 
-TEST(DirectoryReader, Parent) {
-    EXPECT_EQ(parentPath("/"), "/");
-    EXPECT_EQ(parentPath("/home"), "/");
-    EXPECT_EQ(parentPath("/home/user"), "/home");
-}
-
 TEST(DirectoryReader, NearestReadableDirectoryOfATypedText) {
     test::TempDir dir;
     fs::create_directories(dir / "docs" / "old");

@@ -38,6 +38,12 @@ TEST(Path, AbsoluteCleanPath) {
     }
 }
 
+TEST(Path, ParentOfACleanPath) {
+    EXPECT_EQ(parentPath("/"), "/");
+    EXPECT_EQ(parentPath("/home"), "/");
+    EXPECT_EQ(parentPath("/home/user"), "/home");
+}
+
 TEST(Path, JoinPutsOneSeparatorBetween) {
     EXPECT_EQ(joinPath("/", "etc"), "/etc");
     EXPECT_EQ(joinPath("/home", "user"), "/home/user");
@@ -60,6 +66,12 @@ TEST(Path, AbsoluteCleanPath) {
     for (const auto& c : cases) {
         EXPECT_EQ(absoluteCleanPath(c.path, "D:\\base\\dir"), c.clean) << c.path;
     }
+}
+
+TEST(Path, ParentOfACleanPath) {
+    EXPECT_EQ(parentPath("C:\\"), "C:\\");
+    EXPECT_EQ(parentPath("C:\\Users"), "C:\\");
+    EXPECT_EQ(parentPath("C:\\Users\\me"), "C:\\Users");
 }
 
 TEST(Path, JoinPutsOneSeparatorBetween) {
