@@ -77,7 +77,7 @@ frmSorvane::frmSorvane(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(picture(QStringLiteral(":/sorvane/icon.svg"), 32, 32)));
+    setWindowIcon(QIcon(picture(QStringLiteral(":/sorvane/icon.png"), 32, 32)));
     platform::setFixedOuterSizeTwips(this, 9540, 4905);
     QFont base = font();
     base.setFamily(QStringLiteral("Arial"));
@@ -175,7 +175,7 @@ void frmSorvane::buildLeftColumn() {
     Image1 = new QLabel(Frame4);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFont(regular);
-    Image1->setPixmap(picture(QStringLiteral(":/sorvane/picture.svg"), 24, 24));
+    Image1->setPixmap(picture(QStringLiteral(":/sorvane/picture.png"), 24, 24));
     Image1->setEnabled(false);
     Image1->setGeometry(14, 64, 24, 24);
 

@@ -28,7 +28,7 @@ frmCreatingListing::frmCreatingListing(QWidget* parent)
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(picture(QStringLiteral(":/sorvane/picture.svg"), 28, 28));
+    Image1->setPixmap(picture(QStringLiteral(":/sorvane/picture.png"), 28, 28));
 
     // Icon and credit as on the other windows, but here they are not links.
     const platform::Credit labels = platform::makeCredit(this, 28, false);

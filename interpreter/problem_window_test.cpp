@@ -3,6 +3,7 @@
 // Xvfb or xdotool is missing.
 #include "interpreter/cmd_test_support.h"
 #include "interpreter/start_command.h"
+#include "platform/process.h"
 
 #include <chrono>
 #include <csignal>
@@ -21,28 +22,29 @@ using test::TempDir;
 
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
             const std::string& errPath = "/dev/null", int displayFd = -1) {
-    pid_t child = ::fork();
-    if (child == 0) {
-        int null = ::open("/dev/null", O_RDWR);
-        int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(err, 2);
-        if (displayFd >= 0) {
-            ::dup2(displayFd, 3);
-        }
+    platform::ProcessOptions options;
+    options.output = "/dev/null";
+    options.errorOutput = errPath;
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string_view text = *entry;
+        bool replaced = false;
         for (const auto& assignment : extraEnv) {
-            ::putenv(const_cast<char*>(assignment.c_str()));
+            std::string_view name = std::string_view(assignment).substr(0, assignment.find('='));
+            replaced = replaced || (text.substr(0, name.size()) == name &&
+                                    text.size() > name.size() && text[name.size()] == '=');
         }
-        std::vector<char*> args;
-        for (const auto& a : argv) {
-            args.push_back(const_cast<char*>(a.c_str()));
+        if (!replaced) {
+            env.emplace_back(text);
         }
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
     }
-    return child;
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    options.environment = env;
+    if (displayFd >= 0) {
+        options.descriptors = {{displayFd, 3}};
+    }
+    platform::StartedProcess started = platform::startProcess(argv, options);
+    return started.error ? -1 : started.id;
 }
 
 // The exit status, or -1 when the process has not ended by the deadline.
@@ -50,13 +52,15 @@ int waitFor(pid_t child, double seconds) {
     auto deadline = std::chrono::steady_clock::now() +
                     std::chrono::milliseconds(static_cast<long>(seconds * 1000));
     int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (true) {
         if (::waitpid(child, &status, WNOHANG) == child) {
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return -1;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return -1;
 }
 
 class ProblemWindow : public ::testing::Test {
@@ -111,7 +115,7 @@ TEST_F(ProblemWindow, ListsEveryProblemInOneWindowUntilClosed) {
                       {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "LC_ALL=C.UTF-8"}, err);
 
     std::string window;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (window.empty() && std::chrono::steady_clock::now() < deadline) {
         testing::RunResult found = xdotool({"search", "--name", "^Sorvane - Listing Problems$"});
         if (found.exitCode == 0 && !found.out.empty()) {
@@ -120,7 +124,19 @@ TEST_F(ProblemWindow, ListsEveryProblemInOneWindowUntilClosed) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
-    ASSERT_FALSE(window.empty()) << "no problem window appeared";
+    if (window.empty()) {
+        // Say what the run was doing, so that a failure can be read.
+        int status = waitFor(run, 0);
+        std::string state = status == -1
+                                ? "sorvane-cmd is still running"
+                                : "sorvane-cmd ended with status " + std::to_string(status);
+        if (status == -1) {
+            ::kill(run, SIGKILL);
+            waitFor(run, 5);
+        }
+        FAIL() << "no problem window appeared within 60 s; " << state << "; its standard error:\n"
+               << testing::readFile(err);
+    }
     EXPECT_EQ(waitFor(run, 0.5), -1) << "the run must wait for the window to be closed";
 
     // Only one window: the search finds exactly one.

@@ -25,4 +25,8 @@ char pathSeparator() {
     return '/';
 }
 
+std::vector<std::string> programArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
 } // namespace sorvane::platform

@@ -2,6 +2,8 @@
 #include "platform/program_directory.h"
 #include "platform/windows_text.h"
 
+#include <shellapi.h>
+
 namespace sorvane::platform {
 
 std::string executableDirectory() {
@@ -31,6 +33,17 @@ std::string executableDirectory() {
 
 char pathSeparator() {
     return '\\';
+}
+
+std::vector<std::string> programArguments(int /*argc*/, char** /*argv*/) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 0; wide && i < count; ++i) {
+        arguments.push_back(win::narrow(wide[i]));
+    }
+    LocalFree(wide);
+    return arguments;
 }
 
 } // namespace sorvane::platform

@@ -6,6 +6,10 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#ifndef _WIN32
+#include <cerrno>
+#include <sys/wait.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -70,6 +74,13 @@ std::optional<std::string> waitForFile(const fs::path& path, std::chrono::millis
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+void waitForChildProcesses() {
+#ifndef _WIN32
+    while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+    }
+#endif
 }
 
 } // namespace sorvane::test

@@ -37,4 +37,10 @@ std::optional<std::string>
 waitForFile(const std::filesystem::path& path,
             std::chrono::milliseconds deadline = std::chrono::seconds(20));
 
+// Waits until every process this one started has ended. The programs a
+// test starts detached are still its children on POSIX; a test that lets
+// them write into its temporary folder waits for them before the folder is
+// removed.
+void waitForChildProcesses();
+
 } // namespace sorvane::test

@@ -52,6 +52,10 @@ std::string collationLocaleFor(const char* lcCollate);
 // the first call in each thread.
 int compareNames(std::string_view a, std::string_view b);
 
+// The same order without the final comparison of bytes: 0 for names that
+// differ only in case (and for names the language holds equal).
+int collateNames(std::string_view a, std::string_view b);
+
 // True when the text holds "*" or "?".
 bool hasWildcard(std::string_view text);
 

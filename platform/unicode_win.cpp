@@ -69,7 +69,7 @@ char32_t foldCharacter(char32_t c) {
 
 // The user's language orders names as Windows' own listings do:
 // case ignored, punctuation as characters of their own.
-int compareNames(std::string_view a, std::string_view b) {
+int collateNames(std::string_view a, std::string_view b) {
     if (a == b) {
         return 0;
     }
@@ -84,7 +84,12 @@ int compareNames(std::string_view a, std::string_view b) {
     if (r == CSTR_GREATER_THAN) {
         return 1;
     }
-    return compareBytes(a, b);
+    return r == CSTR_EQUAL ? 0 : compareBytes(a, b);
+}
+
+int compareNames(std::string_view a, std::string_view b) {
+    int r = collateNames(a, b);
+    return r != 0 ? r : compareBytes(a, b);
 }
 
 } // namespace sorvane::platform

@@ -93,7 +93,7 @@ Credit makeCredit(QWidget* parent, int iconSize, bool links) {
     Credit credit;
     credit.icon = new ClickableLabel(parent);
     credit.icon->setObjectName(QStringLiteral("imagePrintDirectory"));
-    credit.icon->setPixmap(picture(QStringLiteral(":/sorvane/icon.svg"), iconSize, iconSize));
+    credit.icon->setPixmap(picture(QStringLiteral(":/sorvane/icon.png"), iconSize, iconSize));
     credit.freewareBy = new QLabel(QStringLiteral("Freeware by"), parent);
     credit.author = new ClickableLabel(QStringLiteral("Kestrum"), parent);
     credit.author->setObjectName(QStringLiteral("Label4"));

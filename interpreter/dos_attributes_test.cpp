@@ -1,4 +1,4 @@
-#include "interpreter/dosattrib_value.h"
+#include "interpreter/dos_attributes.h"
 
 #include <gtest/gtest.h>
 #include <string>
