@@ -54,7 +54,7 @@ const TimeText::Minute& TimeText::lookUp(std::time_t when) {
     }
     slot.minute = minute;
     std::tm local{};
-    if (!::localtime_r(&when, &local)) {
+    if (!toLocalTime(when, local)) {
         local = std::tm{};
     }
     char buffer[128];
