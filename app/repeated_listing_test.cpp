@@ -2,6 +2,7 @@
 // is whole when it is started, each listing the interpreter writes is whole,
 // and the window answers throughout.
 #include "app/test_window.h"
+#include "platform/process.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -25,8 +26,9 @@ int runningCopiesOf(const std::string& program) {
 class RepeatedListingTest : public test::WindowTest {};
 
 TEST_F(RepeatedListingTest, FiftyListingsInARow) {
-    std::filesystem::copy_file(std::string(SORVANE_BIN_DIR) + "/sorvane-cmd",
-                               programDir / "sorvane-cmd");
+    std::filesystem::copy_file(std::filesystem::path(SORVANE_BIN_DIR) /
+                                   platform::interpreterFileName(),
+                               programDir / platform::interpreterFileName());
     for (int i = 0; i < 300; ++i) {
         test::writeFile(listedDir / ("file" + std::to_string(i) + ".txt"), std::string(i, 'x'));
     }
@@ -49,7 +51,7 @@ TEST_F(RepeatedListingTest, FiftyListingsInARow) {
     // Once every interpreter has finished, whichever wrote last, the file is
     // one whole listing: the heading, all 300 files, the summary lines, and
     // no temporary file is left behind.
-    const std::string interpreter = (programDir / "sorvane-cmd").string();
+    const std::string interpreter = (programDir / platform::interpreterFileName()).string();
     auto finished = [&] { return runningCopiesOf(interpreter) == 0; };
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!finished() && std::chrono::steady_clock::now() < until) {
