@@ -22,12 +22,15 @@
 #include <QRadioButton>
 #include <QTest>
 #include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #ifndef _WIN32
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #endif
 
@@ -53,7 +56,10 @@ protected:
         takeShownMessages();
         Main::sortPriorityCount = 0;
     }
-    void TearDown() override { Main::startDirectory.clear(); }
+    void TearDown() override {
+        Main::startDirectory.clear();
+        test::waitForChildProcesses();
+    }
 
     // Starts the program the way main() does, on the given argument text.
     std::unique_ptr<frmSorvane> start(const std::string& argument) {
@@ -271,6 +277,39 @@ TEST_F(SettingsTest, AnUnwritableProgramFolderIsReportedAndTheListingStillRuns) 
     EXPECT_TRUE(shown[0].text.contains("could not be saved"));
     EXPECT_TRUE(shown[1].text.contains("could not be written"));
     EXPECT_FALSE(std::filesystem::exists(programDir / "gone"));
+}
+
+TEST_F(SettingsTest, ASettingsFileThatIsAPipeIsIgnoredAtStartAndRefusedAtSave) {
+#ifdef _WIN32
+    GTEST_SKIP() << "named pipes of the file system are POSIX's";
+#else
+    ASSERT_EQ(::mkfifo(iniPath().c_str(), 0644), 0);
+    // Should start-up wait on the pipe, it is freed after the deadline (by
+    // opening the other end) and the test fails instead of hanging.
+    std::promise<void> done;
+    std::thread rescue([&, finished = done.get_future()] {
+        if (finished.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ::close(::open(iniPath().c_str(), O_RDWR));
+        }
+    });
+    auto started = std::chrono::steady_clock::now();
+    auto window = start();
+    done.set_value();
+    rescue.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10))
+        << "start-up waited on the pipe";
+    EXPECT_EQ(window->readOptions().checkVerbose, ListingOptions{}.checkVerbose);
+    EXPECT_TRUE(takeShownMessages().empty()) << "an unreadable file is no settings at all";
+
+    window->commandOK_Click();
+    auto shown = takeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains("could not be saved"));
+    EXPECT_TRUE(shown[0].text.contains("not a regular file"));
+    EXPECT_TRUE(std::filesystem::is_fifo(iniPath()));
+    EXPECT_TRUE(std::filesystem::exists(programDir / "SoRvAnE.bat"))
+        << "the listing runs all the same";
+#endif
 }
 
 #ifdef _WIN32

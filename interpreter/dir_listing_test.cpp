@@ -769,14 +769,14 @@ TEST(Interpreter, RunsEveryLineAndReportsWhatItCannotDo) {
                          "dir \"" +
                          folder +
                          "\" /Z\r\n"
-                         "dir \"" +
-                         folder + "\" /B > \"" + work.path() +
-                         "/no/such/dir/f.txt\"\r\n"
                          "rem dir \"/ignored\"\r\n"
                          "dir \"" +
                          folder +
                          "\" /B /L\r\n"
-                         "exit\r\n"
+                         // Output that cannot be written ends the script.
+                         "dir \"" +
+                         folder + "\" /B > \"" + work.path() +
+                         "/no/such/dir/f.txt\"\r\n"
                          "dir \"/never\" /B\r\n";
     RunResult run = testing::runScript(work, script);
     EXPECT_EQ(testing::readFile(out1), "100% sure.txt\n");
@@ -793,6 +793,10 @@ TEST(Interpreter, RunsEveryLineAndReportsWhatItCannotDo) {
                   "Cannot write to " +
                   work.path() + "/no/such/dir/f.txt: No such file or directory\n");
     EXPECT_EQ(run.exitCode, 1);
+
+    run = testing::runScript(work, "exit\r\ndir \"/never\" /B\r\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 TEST(Interpreter, ReportsAScriptItCannotRead) {
