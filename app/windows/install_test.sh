@@ -83,6 +83,10 @@ win_viewer=$(winepath -w "$tmp/viewer.exe")
 printf '\r\n\r\n\r\n\r\n\r\n 1 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\nTrue\r\nFalse\r\n 4 \r\n%s\r\n' \
     "$win_viewer" >"$program_dir/sorvane.ini"
 
+# Programs started while Wine's desktop process of the console steps above
+# still runs would get no display: wait until that Wine session has ended.
+wineserver -w
+
 export tmp program_dir win_program_dir win_folder
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     set -euo pipefail
