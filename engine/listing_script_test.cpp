@@ -9,18 +9,16 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
+#ifndef _WIN32
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
-#include <gtest/gtest.h>
-#include <mutex>
-#include <thread>
-#ifndef _WIN32
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #endif
 
@@ -187,9 +185,8 @@ TEST_F(ListingScriptTest, TheNoticeHidesOnEveryTickAndIsOnlyEverHidden) {
 }
 
 #ifndef _WIN32
-// The tests from here on need what only POSIX has: FIFOs and links in place
-// of the script, folder names with quotes and control characters (Windows
-// refuses them), and a stand-in spooler program on PATH.
+// The faults below are POSIX ones: pipes, links, names no Windows folder
+// may have, and the POSIX interpreter.
 
 // Opens both ends of a FIFO once the deadline has passed, so that a test of
 // code that would wait on it forever ends and can say so.
