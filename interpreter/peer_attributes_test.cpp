@@ -27,8 +27,8 @@ extern char** environ;
 namespace sorvane::cmd {
 namespace {
 
+using test::TempDir;
 using testing::RunResult;
-using testing::TempFolder;
 
 using Clock = std::chrono::steady_clock;
 
@@ -155,7 +155,7 @@ TEST(PeerAttributes, SambaSetsThemThroughSmbclient) {
     }
     std::string smbd = platform::findProgram("smbd").value_or("/usr/sbin/smbd");
     becomeSubreaper();
-    TempFolder work;
+    TempDir work;
     std::string share = work / "share";
     ::mkdir(share.c_str(), 0755);
     for (const char* folder : {"state", "state/private", "lock", "cache", "pid", "ncalrpc"}) {
@@ -178,11 +178,13 @@ TEST(PeerAttributes, SambaSetsThemThroughSmbclient) {
                                    "\n"
                                    "  disable netbios = yes\n"
                                    "  private dir = " +
-                                   work / "state/private" + "\n  state directory = " +
-                                   work / "state" + "\n  lock directory = " + work / "lock" +
-                                   "\n  cache directory = " + work / "cache" +
-                                   "\n  pid directory = " + work / "pid" + "\n  ncalrpc dir = " +
-                                   work / "ncalrpc" + "\n  log file = " + work / "smbd.log" +
+                                   (work / "state/private").string() +
+                                   "\n  state directory = " + (work / "state").string() +
+                                   "\n  lock directory = " + (work / "lock").string() +
+                                   "\n  cache directory = " + (work / "cache").string() +
+                                   "\n  pid directory = " + (work / "pid").string() +
+                                   "\n  ncalrpc dir = " + (work / "ncalrpc").string() +
+                                   "\n  log file = " + (work / "smbd.log").string() +
                                    "\n"
                                    "  map to guest = Bad User\n"
                                    "  guest account = " +
@@ -221,6 +223,12 @@ TEST(PeerAttributes, SambaSetsThemThroughSmbclient) {
         60);
     server.stop();
     ASSERT_EQ(set.exitCode, 0) << set.out << set.err;
+    // An smbd that is not root may be refused what it does for a client.
+    if (set.out.find("NT_STATUS_") != std::string::npos ||
+        set.err.find("NT_STATUS_") != std::string::npos) {
+        GTEST_SKIP() << "Samba cannot set attributes here (smbd as user " << user << "):\n"
+                     << set.out << set.err;
+    }
     // What Samba says the files now are, for reading a failure.
     SCOPED_TRACE("smbclient ls:\n" + set.out);
 
@@ -239,7 +247,7 @@ TEST(PeerAttributes, SambaSetsThemThroughSmbclient) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.switches);
-        TempFolder run;
+        TempDir run;
         RunResult listed =
             testing::runScript(run, "dir \"" + share + "\" /O:N " + c.switches + "\r\n");
         EXPECT_EQ(listed.err, "");
@@ -263,7 +271,7 @@ TEST(PeerAttributes, WineSetsThemThroughAttrib) {
         GTEST_SKIP() << "Wine is not installed";
     }
     becomeSubreaper();
-    TempFolder work;
+    TempDir work;
     std::string files = work / "files";
     ::mkdir(files.c_str(), 0755);
     for (const char* name : {"hidden.txt", "system.txt", "both.txt", "plain.txt", "cleared.txt"}) {
@@ -275,11 +283,11 @@ TEST(PeerAttributes, WineSetsThemThroughAttrib) {
                                             "DISPLAY",
                                             "-u",
                                             "WAYLAND_DISPLAY",
-                                            "WINEPREFIX=" + work / "prefix",
-                                            "HOME=" + work.path(),
-                                            "XDG_CACHE_HOME=" + work / "cache",
-                                            "XDG_CONFIG_HOME=" + work / "config",
-                                            "XDG_DATA_HOME=" + work / "data",
+                                            "WINEPREFIX=" + (work / "prefix").string(),
+                                            "HOME=" + work.str(),
+                                            "XDG_CACHE_HOME=" + (work / "cache").string(),
+                                            "XDG_CONFIG_HOME=" + (work / "config").string(),
+                                            "XDG_DATA_HOME=" + (work / "data").string(),
                                             "WINEDEBUG=-all",
                                             "WINEDLLOVERRIDES=mscoree,mshtml="};
     std::string windowsPath = "Z:" + files;
@@ -322,12 +330,12 @@ TEST(PeerAttributes, WineSetsThemThroughAttrib) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.switches);
-        TempFolder run;
+        TempDir run;
         RunResult listed =
             testing::runScript(run, "dir \"" + files + "\" /O:N " + c.switches + "\r\n");
         EXPECT_EQ(listed.out, c.listing);
     }
-    TempFolder run;
+    TempDir run;
     RunResult verbose = testing::runScript(run, "dir \"" + files + "\" /O:N /A:-D /V\r\n");
     for (const char* line : {"--HSA  ", "--H-A  ", "---SA  "}) {
         EXPECT_NE(verbose.out.find(line), std::string::npos) << line << "\n" << verbose.out;

@@ -19,10 +19,10 @@
 namespace sorvane::cmd {
 namespace {
 
+using test::TempDir;
 using testing::readFile;
 using testing::runCommand;
 using testing::RunResult;
-using testing::TempFolder;
 
 const char* kBackendFolder = "/usr/lib/cups/backend";
 
@@ -51,7 +51,7 @@ protected:
 
         // The backend runs as the lp user: its folder must be reachable and
         // writable for it.
-        ::chmod(folder_.path().c_str(), 0755);
+        ::chmod(folder_.str().c_str(), 0755);
         capture_ = folder_ / "jobs";
         ::mkdir(capture_.c_str(), 0777);
         ::chmod(capture_.c_str(), 0777);
@@ -139,7 +139,7 @@ protected:
         return false;
     }
 
-    TempFolder folder_;
+    TempDir folder_;
     std::string queue_;
     std::string backendName_;
     std::string backend_;
@@ -156,7 +156,7 @@ std::string withoutFreeBytes(const std::string& text) {
 }
 
 TEST_F(CupsPrinting, ListingsAndCopiesReachThePrinterByteForByte) {
-    TempFolder work;
+    TempDir work;
     std::string tree = work / "Tree";
     ::mkdir(tree.c_str(), 0755);
     testing::writeFile(tree + "/a.txt", "alpha\n");
@@ -172,7 +172,7 @@ TEST_F(CupsPrinting, ListingsAndCopiesReachThePrinterByteForByte) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "        1 file(s) copied.\n");
     std::string expected = readFile(listing);
-    ASSERT_NE(expected.find(" Directory of " + platform::toLowerCase(tree)), std::string::npos);
+    ASSERT_NE(expected.find(" Directory of " + tree + "\n"), std::string::npos);
 
     std::string data, title;
     ASSERT_TRUE(nextJob(data, title)) << "the listing never reached the backend";
@@ -186,22 +186,22 @@ TEST_F(CupsPrinting, ListingsAndCopiesReachThePrinterByteForByte) {
 }
 
 TEST_F(CupsPrinting, ARefusedJobIsAProblem) {
-    TempFolder work;
+    TempDir work;
     std::string queue = "sorvane-no-such-queue-" + std::to_string(::getpid());
-    RunResult run = testing::runScript(work, "dir \"" + work.path() + "\" /B > LPT1:\r\n",
+    RunResult run = testing::runScript(work, "dir \"" + work.str() + "\" /B > LPT1:\r\n",
                                        {{"LPDEST", queue}, {"PRINTER", queue}});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err.rfind("Cannot print \"Sorvane listing of " + work.path() + "\": ", 0), 0u)
+    EXPECT_EQ(run.err.rfind("Cannot print \"Sorvane listing of " + work.str() + "\": ", 0), 0u)
         << run.err;
 }
 
 TEST(Printing, NoSpoolerIsAProblem) {
-    TempFolder work;
+    TempDir work;
     testing::writeFile(work / "listing.txt", "x\n");
-    RunResult run = testing::runScript(work, "copy \"" + work / "listing.txt" + "\" lpt1:\r\n",
+    RunResult run = testing::runScript(work, "copy \"" + work.str() + "/listing.txt\" lpt1:\r\n",
                                        {{"PATH", work / "empty-path"}});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Cannot print \"" + work / "listing.txt" +
+    EXPECT_EQ(run.err, "Cannot print \"" + work.str() + "/listing.txt" +
                            "\": no printer: the print spooler's command lp is not installed\n");
     EXPECT_EQ(run.out, "");
 }
