@@ -1,8 +1,10 @@
 #include "engine/creating_notice.h"
 #include "engine/listing_script.h"
 #include "platform/message_box.h"
+#include "platform/process.h"
 #include "platform/program_directory.h"
 #include "platform/test_support.h"
+#include "platform/windows_text.h"
 
 #include <QApplication>
 #include <QTest>
@@ -25,23 +27,32 @@ namespace {
 
 using platform::testing::takeShownMessages;
 
+// The recorder's last line tells how it was started: its session on POSIX,
+// the window state it was asked for on Windows.
+#ifdef _WIN32
+const char* const kStartState = "show=";
+#else
+const char* const kStartState = "sid=";
+#endif
+
 // A program folder of its own, with a recording program standing in for the
 // interpreter, so that what the script runner was given can be read back.
 class ListingScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::setProgramDirectoryForTesting(dir.str());
-        std::filesystem::copy_file(RECORD_ARGS_PATH, dir / "sorvane-cmd");
+        std::filesystem::copy_file(RECORD_ARGS_PATH, interpreter());
         takeShownMessages();
     }
     // Every program started is our child: wait for all of them, so that none
     // writes into the folder while it is being removed.
     void TearDown() override { waitForChildren(); }
     static void waitForChildren() { test::waitForChildProcesses(); }
+    std::filesystem::path interpreter() const { return dir / platform::interpreterFileName(); }
     std::string script() const { return test::readFile(dir / "SoRvAnE.bat"); }
     std::string listing() const { return (dir / "PrintDirectory.txt").string(); }
     std::optional<std::string> interpreterArgs() const {
-        return test::waitForFile((dir / "sorvane-cmd").string() + ".args");
+        return test::waitForFile(interpreter().string() + ".args");
     }
 
     test::TempDir dir;
@@ -56,9 +67,15 @@ TEST_F(ListingScriptTest, ViewModeWritesBothLinesRunsTheScriptAndShowsTheNotice)
                             "\"\r\nstart notepad.exe \"" + listing() + "\"\r\n");
     auto args = interpreterArgs();
     ASSERT_TRUE(args);
-    // The interpreter reads the very file written, handed to it open.
-    EXPECT_EQ(args->substr(0, args->find("sid=")),
-              (dir / "sorvane-cmd").string() + "\n/dev/fd/3\n");
+    // The interpreter reads the very file written: on POSIX handed to it
+    // open, on Windows by its name.
+#ifdef _WIN32
+    const std::string scriptArgument = (dir / "SoRvAnE.bat").string();
+#else
+    const std::string scriptArgument = "/dev/fd/3";
+#endif
+    EXPECT_EQ(args->substr(0, args->find(kStartState)),
+              interpreter().string() + "\n" + scriptArgument + "\n");
     EXPECT_TRUE(takeShownMessages().empty());
     ASSERT_NE(actions.creatingNotice(), nullptr);
     EXPECT_TRUE(actions.creatingNotice()->isVisible());
@@ -126,12 +143,12 @@ TEST_F(ListingScriptTest, UnsafeDirectoryTextIsRefusedAndNothingIsWritten) {
 TEST_F(ListingScriptTest, FailuresToWriteOrStartAreReportedWithFileAndReason) {
     ListingScript actions;
     // The interpreter is missing: the script is written but cannot start.
-    std::filesystem::remove(dir / "sorvane-cmd");
+    std::filesystem::remove(interpreter());
     actions.viewPreviousReport("less");
     auto shown = takeShownMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].text.contains("could not be started"));
-    EXPECT_TRUE(shown[0].text.contains(QString::fromStdString((dir / "sorvane-cmd").string())));
+    EXPECT_TRUE(shown[0].text.contains(QString::fromStdString(interpreter().string())));
 
     // The program folder is gone: the script cannot be written.
     platform::setProgramDirectoryForTesting((dir / "gone").string());
@@ -139,7 +156,14 @@ TEST_F(ListingScriptTest, FailuresToWriteOrStartAreReportedWithFileAndReason) {
     shown = takeShownMessages();
     ASSERT_EQ(shown.size(), 1u) << "no 'routed to printer' after a failure";
     EXPECT_TRUE(shown[0].text.contains("could not be written"));
-    EXPECT_TRUE(shown[0].text.contains("No such file or directory"));
+    // The system's reason: the folder on the way to the file is missing.
+#ifdef _WIN32
+    const QString reason =
+        QString::fromStdString(platform::win::lastErrorText(ERROR_PATH_NOT_FOUND));
+#else
+    const QString reason = QStringLiteral("No such file or directory");
+#endif
+    EXPECT_TRUE(shown[0].text.contains(reason)) << shown[0].text.toStdString();
 }
 
 TEST_F(ListingScriptTest, TheNoticeHidesOnEveryTickAndIsOnlyEverHidden) {
