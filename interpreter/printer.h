@@ -2,9 +2,11 @@
 // destination, reached through CUPS's `lp` command.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorvane::cmd {
 
@@ -18,8 +20,37 @@ bool isNullDevice(std::string_view name);
 // *error set on failure.
 int createSpoolFile(std::string* error);
 
+// How a listing is laid out on paper: characters and lines per inch, and
+// whether the page is turned.
+struct PageLayout {
+    int cpi = 10;
+    double lpi = 6;
+    bool landscape = false;
+    bool operator==(const PageLayout&) const = default;
+};
+
+// The layout that prints lines of up to `columns` characters each on one line:
+// the usual 10 characters per inch where they fit, else smaller type, and a
+// turned page where the smallest readable type is not enough. Only lines
+// longer than the turned page holds at that size wrap.
+PageLayout pageLayoutFor(std::size_t columns);
+
+// The spooler's job options for a layout: page headers with the job title,
+// the date and the page number, the type size, and half-inch margins.
+std::vector<std::string> spoolerOptions(const PageLayout& layout);
+
+// The length in characters of the longest line readable from fd, from its
+// start; tabs count to the next multiple of eight.
+std::size_t longestLine(int fd);
+
+// The title of a printed listing: "Sorvane listing of FOLDER" for the folder
+// named in the listing's first heading, else "Sorvane listing NAME" with the
+// file's name.
+std::string listingFileTitle(int fd, const std::string& fileName);
+
 // Sends everything readable from fd, from its start, to the default print
-// destination as plain text, under the job title. Returns the reason the job
+// destination as plain text, under the job title, laid out for its longest
+// line. Returns the reason the job
 // could not be printed (no lp, no printer, job refused), std::nullopt when the
 // spooler took it.
 std::optional<std::string> printThroughSpooler(int fd, const std::string& title);
