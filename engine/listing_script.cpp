@@ -15,6 +15,16 @@ namespace {
 
 const QString kTitle = QStringLiteral("Sorvane by Kestrum");
 
+// True when there is a previous report to view or print; says so otherwise.
+bool havePreviousReport(const std::string& listing, QWidget* parent) {
+    if (platform::isRegularFile(listing)) {
+        return true;
+    }
+    platform::messageBox(QStringLiteral("There is no previous report yet. Make a listing first."),
+                         kTitle, platform::MessageButtons::Ok, parent);
+    return false;
+}
+
 } // namespace
 
 ListingScript::ListingScript(QWidget* parent) : parent_(parent) {}
@@ -66,10 +76,16 @@ void ListingScript::viewPreviousReport(const std::string& viewer) {
                              parent_);
         return;
     }
+    if (!havePreviousReport(listingFilePath(), parent_)) {
+        return;
+    }
     writeAndRun(viewPreviousScript(viewer, listingFilePath(), platform::isRegularFile));
 }
 
 void ListingScript::printPreviousReport() {
+    if (!havePreviousReport(listingFilePath(), parent_)) {
+        return;
+    }
     if (writeAndRun(printPreviousScript(listingFilePath()))) {
         platform::messageBox(QStringLiteral("Previous report routed to printer."), kTitle,
                              platform::MessageButtons::Ok, parent_);

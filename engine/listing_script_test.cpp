@@ -66,13 +66,28 @@ TEST_F(ListingScriptTest, PrintModeTellsTheUserBeforeWritingAndShowsNoNotice) {
     EXPECT_EQ(actions.creatingNotice(), nullptr);
 }
 
+TEST_F(ListingScriptTest, WithoutAPreviousReportTheUserIsTold) {
+    ListingScript actions;
+    actions.viewPreviousReport("/usr/bin/less");
+    actions.printPreviousReport();
+    auto shown = takeShownMessages();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& message : shown) {
+        EXPECT_EQ(message.text, "There is no previous report yet. Make a listing first.");
+        EXPECT_EQ(message.title, "Sorvane by Kestrum");
+        EXPECT_EQ(message.buttons, platform::MessageButtons::Ok);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "SoRvAnE.bat")) << "nothing is written or run";
+    EXPECT_FALSE(std::filesystem::exists(dir / "sorvane-cmd.args"));
+}
+
 TEST_F(ListingScriptTest, PreviousReportCommands) {
     ListingScript actions;
+    test::writeFile(listing(), "old listing\r\n");
     actions.viewPreviousReport("/usr/bin/less");
     EXPECT_EQ(script(), "start /usr/bin/less \"" + listing() + "\"\r\n");
     EXPECT_TRUE(takeShownMessages().empty());
 
-    test::writeFile(listing(), "old listing\r\n");
     actions.printPreviousReport();
     EXPECT_EQ(script(), "copy \"" + listing() + "\" lpt1:\r\n");
     auto shown = takeShownMessages();
@@ -86,6 +101,7 @@ TEST_F(ListingScriptTest, AnInstalledViewerWithBlanksInItsPathIsQuoted) {
     std::filesystem::create_directory(dir / "my tools");
     const std::string viewer = (dir / "my tools" / "view").string();
     test::writeFile(viewer, "#!/bin/sh\n");
+    test::writeFile(listing(), "old listing\r\n");
     ListingScript actions;
     actions.viewPreviousReport(viewer);
     EXPECT_EQ(script(), "start \"\" \"" + viewer + "\" \"" + listing() + "\"\r\n");
@@ -109,6 +125,7 @@ TEST_F(ListingScriptTest, UnsafeDirectoryTextIsRefusedAndNothingIsWritten) {
 
 TEST_F(ListingScriptTest, FailuresToWriteOrStartAreReportedWithFileAndReason) {
     ListingScript actions;
+    test::writeFile(listing(), "old listing\r\n");
     // The interpreter is missing: the script is written but cannot start.
     std::filesystem::remove(dir / "sorvane-cmd");
     actions.viewPreviousReport("less");
@@ -117,13 +134,14 @@ TEST_F(ListingScriptTest, FailuresToWriteOrStartAreReportedWithFileAndReason) {
     EXPECT_TRUE(shown[0].text.contains("could not be started"));
     EXPECT_TRUE(shown[0].text.contains(QString::fromStdString((dir / "sorvane-cmd").string())));
 
-    // The program folder is gone: the script cannot be written.
-    platform::setProgramDirectoryForTesting((dir / "gone").string());
+    // A folder stands where the script belongs: the script cannot be written.
+    std::filesystem::remove(dir / "SoRvAnE.bat");
+    std::filesystem::create_directory(dir / "SoRvAnE.bat");
     actions.printPreviousReport();
     shown = takeShownMessages();
     ASSERT_EQ(shown.size(), 1u) << "no 'routed to printer' after a failure";
     EXPECT_TRUE(shown[0].text.contains("could not be written"));
-    EXPECT_TRUE(shown[0].text.contains("No such file or directory"));
+    EXPECT_TRUE(shown[0].text.contains(QString::fromStdString((dir / "SoRvAnE.bat").string())));
 }
 
 TEST_F(ListingScriptTest, TheNoticeHidesOnEveryTickAndIsOnlyEverHidden) {

@@ -82,7 +82,14 @@ TEST(ViewerDialogDesign, ControlsAndListAsCreated) {
     EXPECT_EQ(dialog.viewerList().selectedIndex(), -1);
 }
 
-using ViewerDialogTest = test::WindowTest;
+// A previous report is there to be viewed again.
+class ViewerDialogTest : public test::WindowTest {
+protected:
+    void SetUp() override {
+        test::WindowTest::SetUp();
+        test::writeFile(programDir / "PrintDirectory.txt", "old listing\r\n");
+    }
+};
 
 TEST_F(ViewerDialogTest, StartsHiddenWithTheStartupDefaults) {
     EXPECT_FALSE(viewer().isVisible());
