@@ -96,7 +96,7 @@ void ListingScript::ShowCreatingNotice() {
     if (!notice_) {
         notice_ = std::make_unique<frmCreatingListing>();
     }
-    notice_->show();
+    notice_->showCentredOver(parent_);
 }
 
 bool ListingScript::writeAndRun(const std::string& text) {
