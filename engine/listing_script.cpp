@@ -3,6 +3,7 @@
 #include "engine/creating_notice.h"
 #include "engine/dir_command.h"
 #include "engine/listing_script_text.h"
+#include "platform/home_folder.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/program_directory.h"
@@ -41,7 +42,11 @@ std::string ListingScript::listingFilePath() {
 
 void ListingScript::makeListing(const ListingOptions& options, SortPriorityCount sortPriorityCount,
                                 const std::string& viewer) {
-    if (auto problem = directoryTextProblem(options.textDirectory)) {
+    // The folder listed: "~" stands for a home folder, as in a shell. The
+    // folder found is checked like a typed one before it is quoted.
+    ListingOptions listed = options;
+    listed.textDirectory = expandHomeFolder(options.textDirectory, platform::homeFolderOf);
+    if (auto problem = directoryTextProblem(listed.textDirectory)) {
         platform::messageBox(QString::fromStdString(*problem), kTitle, platform::MessageButtons::Ok,
                              parent_);
         return;
@@ -53,7 +58,7 @@ void ListingScript::makeListing(const ListingOptions& options, SortPriorityCount
             return;
         }
     }
-    const std::string dirLine = buildDirLine(options, sortPriorityCount);
+    const std::string dirLine = buildDirLine(listed, sortPriorityCount);
     std::string text;
     if (options.optionView) {
         text = viewModeScript(dirLine, viewer, listingFilePath(), platform::isRegularFile);

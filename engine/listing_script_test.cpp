@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace sorvane {
@@ -108,6 +109,36 @@ TEST_F(ListingScriptTest, AnInstalledViewerWithBlanksInItsPathIsQuoted) {
     // A folder is not a viewer: the text stays as typed.
     actions.viewPreviousReport((dir / "my tools").string());
     EXPECT_EQ(script(), "start " + (dir / "my tools").string() + " \"" + listing() + "\"\r\n");
+}
+
+// "~" lists the home folder; the folder it stands for is checked and quoted
+// like a typed one.
+TEST_F(ListingScriptTest, TildeListsTheHomeFolder) {
+    const char* saved = std::getenv("HOME");
+    const std::string before = saved ? saved : "";
+    const std::string home = (dir / "my home").string();
+    ::setenv("HOME", home.c_str(), 1);
+    ListingScript actions;
+    ListingOptions options;
+    options.textDirectory = "~/Projects/*.txt";
+    options.optionView = false;
+    options.optionPrintWithoutViewing = true;
+    actions.makeListing(options, 0, "notepad.exe");
+    takeShownMessages();
+    EXPECT_EQ(script(), "dir \"" + home + "/Projects/*.txt\" /O:G  /V /L   > lpt1:\r\n");
+
+    std::filesystem::remove(dir / "SoRvAnE.bat");
+    ::setenv("HOME", "/tmp/a\" & touch pwned & \"", 1);
+    actions.makeListing(options, 0, "notepad.exe");
+    auto shown = takeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains("double quote"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "SoRvAnE.bat"));
+    if (saved) {
+        ::setenv("HOME", before.c_str(), 1);
+    } else {
+        ::unsetenv("HOME");
+    }
 }
 
 TEST_F(ListingScriptTest, UnsafeDirectoryTextIsRefusedAndNothingIsWritten) {
