@@ -24,7 +24,7 @@ int createSpoolFile(std::string* error);
 // whether the page is turned.
 struct PageLayout {
     int cpi = 10;
-    double lpi = 6;
+    int lpi = 6;
     bool landscape = false;
     bool operator==(const PageLayout&) const = default;
 };
@@ -35,13 +35,25 @@ struct PageLayout {
 // longer than the turned page holds at that size wrap.
 PageLayout pageLayoutFor(std::size_t columns);
 
-// The spooler's job options for a layout: page headers with the job title,
-// the date and the page number, the type size, and half-inch margins.
+// Characters a line and lines a page that every common paper (A4, Letter)
+// holds at the layout, inside half-inch margins.
+std::size_t columnsOf(const PageLayout& layout);
+std::size_t linesOf(const PageLayout& layout);
+
+// The spooler's job options for a layout: the type size, the turn of the page
+// and half-inch margins.
 std::vector<std::string> spoolerOptions(const PageLayout& layout);
 
-// The length in characters of the longest line readable from fd, from its
-// start; tabs count to the next multiple of eight.
-std::size_t longestLine(int fd);
+// The length in characters of the longest line of the text; tabs count to the
+// next multiple of eight.
+std::size_t longestLine(std::string_view text);
+
+// The text laid out in pages of linesOf(layout) lines: each page begins with
+// a header of the title and "Page N of M", the time of printing, and a blank
+// line; lines longer than columnsOf(layout) go on in the next line (never
+// cut); pages are separated by form feeds.
+std::string paginate(std::string_view text, const std::string& title, const PageLayout& layout,
+                     const std::string& printedAt);
 
 // The title of a printed listing: "Sorvane listing of FOLDER" for the folder
 // named in the listing's first heading, else "Sorvane listing NAME" with the
@@ -49,8 +61,8 @@ std::size_t longestLine(int fd);
 std::string listingFileTitle(int fd, const std::string& fileName);
 
 // Sends everything readable from fd, from its start, to the default print
-// destination as plain text, under the job title, laid out for its longest
-// line. Returns the reason the job
+// destination as plain text, under the job title, in pages laid out for its
+// longest line. Returns the reason the job
 // could not be printed (no lp, no printer, job refused), std::nullopt when the
 // spooler took it.
 std::optional<std::string> printThroughSpooler(int fd, const std::string& title);

@@ -270,6 +270,36 @@ std::string withoutFreeBytes(const std::string& text) {
     return std::regex_replace(text, std::regex("[0-9,]+ bytes free"), "N bytes free");
 }
 
+// What a printed job says below its page headers, with the listing's line
+// ends, and the headers' first lines (title and page number).
+struct Printed {
+    std::string body;
+    std::vector<std::string> headers;
+    std::vector<std::string> dates;
+};
+
+Printed readPrinted(const std::string& data) {
+    Printed printed;
+    std::istringstream pages(data);
+    for (std::string page; std::getline(pages, page, '\f');) {
+        std::istringstream lines(page);
+        std::vector<std::string> all;
+        for (std::string line; std::getline(lines, line);) {
+            all.push_back(line);
+        }
+        // Title and page number, the time of printing, a blank line.
+        if (all.size() < 3) {
+            return {};
+        }
+        printed.headers.push_back(all[0]);
+        printed.dates.push_back(all[1]);
+        for (std::size_t i = 3; i < all.size(); ++i) {
+            printed.body += all[i] + "\n";
+        }
+    }
+    return printed;
+}
+
 // The options of a job as a set of words ("cpi=12", "prettyprint", ...).
 std::set<std::string> optionWords(const std::string& options) {
     std::set<std::string> words;
@@ -284,7 +314,7 @@ std::set<std::string> optionWords(const std::string& options) {
 std::set<std::string> layoutWords(const std::string& options) {
     std::set<std::string> words;
     for (const std::string& word : optionWords(options)) {
-        for (const char* name : {"prettyprint", "landscape", "cpi=", "lpi=", "page-"}) {
+        for (const char* name : {"landscape", "cpi=", "lpi=", "page-"}) {
             if (word.rfind(name, 0) == 0) {
                 words.insert(word);
             }
@@ -303,7 +333,7 @@ std::string optionValue(const std::set<std::string>& words, const std::string& n
     return "";
 }
 
-TEST_F(CapturingQueue, ListingsAndCopiesReachThePrinterByteForByte) {
+TEST_F(CapturingQueue, ListingsAndCopiesReachThePrinterLineForLine) {
     TempFolder work;
     std::string tree = work / "Tree";
     ::mkdir(tree.c_str(), 0755);
@@ -326,18 +356,59 @@ TEST_F(CapturingQueue, ListingsAndCopiesReachThePrinterByteForByte) {
 
     Job listed, copied;
     ASSERT_TRUE(nextJob(listed)) << "the listing never reached the device";
-    EXPECT_EQ(withoutFreeBytes(listed.data), withoutFreeBytes(expected));
     ASSERT_TRUE(nextJob(copied)) << "the copied file never reached the device";
-    EXPECT_EQ(copied.data, expected) << "the copy must send the file's bytes unchanged";
     EXPECT_EQ(readFile(listing), expected) << "the copy leaves the file unchanged";
+
+    // Every line of the listing, in its order, below page headers naming the
+    // folder, the page and the time of printing.
+    Printed fromListing = readPrinted(listed.data);
+    Printed fromCopy = readPrinted(copied.data);
+    EXPECT_EQ(withoutFreeBytes(fromListing.body), withoutFreeBytes(expected));
+    EXPECT_EQ(fromCopy.body, expected) << "the copy prints the file's lines unchanged";
+    ASSERT_EQ(fromListing.headers.size(), 1u);
+    ASSERT_EQ(fromCopy.headers.size(), 1u);
+    EXPECT_EQ(fromListing.headers[0].rfind("Sorvane listing of " + tree + " ", 0), 0u)
+        << fromListing.headers[0];
+    EXPECT_TRUE(fromListing.headers[0].ends_with(" Page 1 of 1")) << fromListing.headers[0];
+    // The previous report is titled with the folder its heading names.
+    EXPECT_EQ(fromCopy.headers[0].rfind("Sorvane listing of " + toLowerText(tree) + " ", 0), 0u)
+        << fromCopy.headers[0];
+    EXPECT_TRUE(std::regex_match(
+        fromListing.dates[0], std::regex("Printed [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}")))
+        << fromListing.dates[0];
     if (knowsTitleAndOptions()) {
         EXPECT_EQ(listed.title, "Sorvane listing of " + tree);
-        // The previous report is titled with the folder its heading names.
         EXPECT_EQ(copied.title, "Sorvane listing of " + toLowerText(tree));
-        // Both print the same way: with page headers and the same type.
+        // Both print the same way.
         EXPECT_EQ(layoutWords(copied.options), layoutWords(listed.options));
-        EXPECT_TRUE(optionWords(listed.options).count("prettyprint")) << listed.options;
+        EXPECT_FALSE(layoutWords(listed.options).empty()) << listed.options;
     }
+}
+
+// A long listing is printed in pages of whole lines, each with its header.
+TEST_F(CapturingQueue, LongListingsHaveNumberedPages) {
+    TempFolder work;
+    std::string many = work / "Many";
+    ::mkdir(many.c_str(), 0755);
+    for (int i = 0; i < 150; ++i) {
+        testing::writeFile(many + "/file-" + std::to_string(i), "x");
+    }
+    std::string listing = work / "PrintDirectory.txt";
+    std::string dirLine = "dir \"" + many + "\" /O:N /B ";
+    RunResult run = testing::runScript(
+        work, dirLine + "> \"" + listing + "\"\r\n" + dirLine + "> lpt1:\r\n", toQueue());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    Job job;
+    ASSERT_TRUE(nextJob(job));
+    Printed printed = readPrinted(job.data);
+    std::string expected = readFile(listing);
+    EXPECT_NE(printed.body.find("file-149\n"), std::string::npos);
+    ASSERT_EQ(printed.headers.size(), 3u) << "150 lines at 57 a page";
+    for (std::size_t page = 0; page < printed.headers.size(); ++page) {
+        EXPECT_TRUE(printed.headers[page].ends_with(" Page " + std::to_string(page + 1) + " of 3"))
+            << printed.headers[page];
+    }
+    EXPECT_EQ(printed.body, expected);
 }
 
 // The type follows the longest line of the job: the usual size for short
@@ -355,16 +426,21 @@ TEST_F(CapturingQueue, TheTypeFitsTheLongestLine) {
     std::vector<std::size_t> longest;
     for (const Case& c : {Case{8, "/B"}, Case{20, "/V"}, Case{60, "/V"}, Case{120, "/V"}}) {
         TempFolder work;
-        testing::writeFile(work / std::string(c.nameLength, 'n'), "x");
-        RunResult run = testing::runScript(
-            work, "dir \"" + work.path() + "\" /O:N " + c.switches + " > lpt1:\r\n", toQueue());
+        std::string listed = work / "Listed";
+        ::mkdir(listed.c_str(), 0755);
+        testing::writeFile(listed + "/" + std::string(c.nameLength, 'n'), "x");
+        std::string dirLine = "dir \"" + listed + "\" /O:N " + c.switches;
+        RunResult run = testing::runScript(work,
+                                           dirLine + " > lpt1:\r\n" + dirLine + " > \"" +
+                                               work / "PrintDirectory.txt" + "\"\r\n",
+                                           toQueue());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         Job job;
         ASSERT_TRUE(nextJob(job));
         std::size_t most = 0;
-        std::istringstream lines(job.data);
+        std::istringstream lines(readFile(work / "PrintDirectory.txt"));
         for (std::string line; std::getline(lines, line);) {
-            most = std::max(most, line.size());
+            most = std::max(most, line.size() - (line.empty() || line.back() != '\r' ? 0 : 1));
         }
         longest.push_back(most);
         jobs.push_back(job);
@@ -373,7 +449,6 @@ TEST_F(CapturingQueue, TheTypeFitsTheLongestLine) {
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         auto words = optionWords(jobs[i].options);
         SCOPED_TRACE("longest line " + std::to_string(longest[i]) + ": " + jobs[i].options);
-        EXPECT_TRUE(words.count("prettyprint"));
         for (const char* side : {"page-left", "page-right", "page-top", "page-bottom"}) {
             EXPECT_EQ(optionValue(words, side), "36");
         }
@@ -417,6 +492,10 @@ TEST(Printing, NoSpoolerIsAProblem) {
                            "\": no printer: the print spooler's command lp is not installed\n");
     EXPECT_EQ(run.out, "");
 }
+
+// Pages are drawn at 144 dots an inch: half an inch is 72 dots.
+constexpr int kDotsPerInch = 144;
+constexpr int kMargin = kDotsPerInch / 2;
 
 // A grey picture from pdftoppm (PGM).
 struct Picture {
@@ -526,10 +605,11 @@ protected:
         return std::regex_search(info.out, match, line) ? std::string(match[1]) : "";
     }
 
-    // Each page of the PDF as a grey picture at 72 dots an inch.
+    // Each page of the PDF as a grey picture.
     std::vector<Picture> pages(const std::string& pdf) {
         std::string base = folder_ / ("page" + std::to_string(++rendered_));
-        RunResult drawn = runCommand({"pdftoppm", "-gray", "-r", "72", pdf, base});
+        RunResult drawn =
+            runCommand({"pdftoppm", "-gray", "-r", std::to_string(kDotsPerInch), pdf, base});
         EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
         std::vector<std::string> files;
         for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
@@ -555,38 +635,49 @@ protected:
     bool queueAdded_ = false;
 };
 
-// A page's header band: the spooler's page headers sit on a grey bar across
-// the top of an upright page, or along a long side of a turned one.
-enum class Header { none, top, side };
-
-bool grey(const Picture& page, int x, int y) {
-    auto value =
-        static_cast<unsigned char>(page.pixels[static_cast<std::size_t>(y) * page.width + x]);
-    return value >= 200 && value <= 245;
+// Where the runs of ink begin down a page's rows (text lines of an upright
+// page) or across its columns (text lines of a turned one).
+std::vector<int> inkRunStarts(const Picture& page, bool rows) {
+    std::vector<int> starts;
+    bool inRun = false;
+    int outer = rows ? page.height : page.width;
+    int inner = rows ? page.width : page.height;
+    for (int i = 0; i < outer; ++i) {
+        bool any = false;
+        for (int j = 0; j < inner && !any; ++j) {
+            any = rows ? page.ink(j, i) : page.ink(i, j);
+        }
+        if (any && !inRun) {
+            starts.push_back(i);
+        }
+        inRun = any;
+    }
+    return starts;
 }
 
-Header headerOf(const Picture& page) {
-    for (int y = 30; y < 80 && y < page.height; ++y) {
-        int count = 0;
-        for (int x = 0; x < page.width; ++x) {
-            count += grey(page, x, y);
-        }
-        if (count * 2 > page.width) {
-            return Header::top;
-        }
+int inkRuns(const Picture& page, bool rows) {
+    return static_cast<int>(inkRunStarts(page, rows).size());
+}
+
+// The usual distance from one run to the next.
+int runPitch(const Picture& page, bool rows) {
+    std::vector<int> starts = inkRunStarts(page, rows);
+    std::vector<int> steps;
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        steps.push_back(starts[i] - starts[i - 1]);
     }
-    for (int x = 0; x < page.width; ++x) {
-        if ((x >= 30 && x < 80) || (x >= page.width - 80 && x < page.width - 30)) {
-            int count = 0;
-            for (int y = 0; y < page.height; ++y) {
-                count += grey(page, x, y);
-            }
-            if (count * 2 > page.height) {
-                return Header::side;
-            }
-        }
+    if (steps.empty()) {
+        return 0;
     }
-    return Header::none;
+    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+    return steps[steps.size() / 2];
+}
+
+// Text running across the paper's width: down the rows the runs of ink are
+// its lines, across the columns its characters of a fixed width; with 10
+// characters to 6 lines an inch, lines lie further apart than characters.
+bool upright(const Picture& page) {
+    return runPitch(page, true) > runPitch(page, false);
 }
 
 // The box holding all ink of a page, and the rightmost ink below the header.
@@ -609,7 +700,7 @@ Ink inkOf(const Picture& page) {
             ink.top = ink.top < 0 ? y : ink.top;
             ink.right = std::max(ink.right, x);
             ink.bottom = y;
-            if (y > 36 + 36) {
+            if (y > 3 * kMargin) {
                 ink.rightBelowHeader = std::max(ink.rightBelowHeader, x);
             }
         }
@@ -617,12 +708,12 @@ Ink inkOf(const Picture& page) {
     return ink;
 }
 
-// Nothing is drawn in the half-inch margins (36 dots at 72 an inch).
+// Nothing is drawn in the half-inch margins.
 void expectInsideMargins(const Picture& page, const Ink& ink) {
-    EXPECT_GE(ink.left, 34);
-    EXPECT_GE(ink.top, 34);
-    EXPECT_LE(ink.right, page.width - 34);
-    EXPECT_LE(ink.bottom, page.height - 34);
+    EXPECT_GE(ink.left, kMargin - 2);
+    EXPECT_GE(ink.top, kMargin - 2);
+    EXPECT_LE(ink.right, page.width - kMargin + 2);
+    EXPECT_LE(ink.bottom, page.height - kMargin + 2);
 }
 
 // A default listing (directories first, verbose, lower case) of 150 files
@@ -646,9 +737,11 @@ TEST_F(PdfQueue, EveryEntryPrintsOnOneLine) {
                                        toQueue());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::size_t longest = 0;
+    int filled = 0; // lines holding any character
     std::istringstream lines(readFile(listing));
     for (std::string line; std::getline(lines, line);) {
         longest = std::max(longest, line.size());
+        filled += line.find_first_not_of(" \r") != std::string::npos;
     }
     ASSERT_GT(longest, 80u) << "the verbose lines run past 80 columns";
 
@@ -656,14 +749,20 @@ TEST_F(PdfQueue, EveryEntryPrintsOnOneLine) {
     ASSERT_EQ(pdfs.size(), 2u) << "cups-pdf wrote no PDF files in time";
     for (const std::string& pdf : pdfs) {
         SCOPED_TRACE(pdf);
-        // 160 lines on one line each: wrapped in two they would need 4 pages
-        // at this size, and 5 at the usual one.
-        EXPECT_EQ(pdfInfo(pdf, "Pages"), "2");
+        // 160 lines wrapped in two would need 5 pages at this size, and 5 at
+        // the usual one.
+        int pageCount = std::stoi("0" + pdfInfo(pdf, "Pages"));
+        EXPECT_GE(pageCount, 2);
+        EXPECT_LE(pageCount, 3);
         std::vector<Picture> drawn = pages(pdf);
-        ASSERT_EQ(drawn.size(), 2u);
+        ASSERT_EQ(drawn.size(), static_cast<std::size_t>(pageCount));
+        int printedLines = 0;
         for (const Picture& page : drawn) {
             ASSERT_GT(page.width, 0);
-            EXPECT_EQ(headerOf(page), Header::top) << "an upright page with its header";
+            EXPECT_TRUE(upright(page)) << "the text runs across an upright page";
+            // Every page: the header's title and time lines, then its part of
+            // the listing.
+            printedLines += inkRuns(page, true) - 2;
             Ink ink = inkOf(page);
             expectInsideMargins(page, ink);
             if (&page == &drawn.front()) {
@@ -671,6 +770,7 @@ TEST_F(PdfQueue, EveryEntryPrintsOnOneLine) {
                     << "the type is not smaller than needed";
             }
         }
+        EXPECT_EQ(printedLines, filled) << "every entry prints on one line";
     }
 }
 
@@ -691,7 +791,7 @@ TEST_F(PdfQueue, LongLinesTurnThePage) {
     std::vector<Picture> drawn = pages(pdfs[0]);
     ASSERT_EQ(drawn.size(), 1u);
     // The paper stays as it is in the printer; the text runs along it.
-    EXPECT_EQ(headerOf(drawn[0]), Header::side) << "the page is turned";
+    EXPECT_FALSE(upright(drawn[0])) << "the page is turned";
     expectInsideMargins(drawn[0], inkOf(drawn[0]));
 }
 
