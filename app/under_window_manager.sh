@@ -52,4 +52,7 @@ if [ ! -e "$work/ready" ]; then
     exit 1
 fi
 
+# The private session has no message bus: without this, D-Bus would start one
+# for the X display (dbus-launch), which would outlive the test.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 QT_QPA_PLATFORM=xcb "$@"
