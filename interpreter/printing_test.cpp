@@ -472,7 +472,7 @@ TEST_F(CapturingQueue, TheTypeFitsTheLongestLine) {
     EXPECT_EQ(layoutWords(jobs[2].options).count("landscape"), 1u) << jobs[2].options;
 }
 
-TEST_F(CapturingQueue, ARefusedJobIsAProblem) {
+TEST(Printing, AJobToAQueueThatIsNotThereIsAProblem) {
     TempFolder work;
     std::string queue = "sorvane-no-such-queue-" + std::to_string(::getpid());
     RunResult run = testing::runScript(work, "dir \"" + work.path() + "\" /B > LPT1:\r\n",
