@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -21,13 +23,25 @@ TEST(DirectoryReader, ListsDirectoriesAndFilesApartInDisplayOrder) {
     test::writeFile(dir / "Readme", "r");
     test::writeFile(dir / "b.TXT", "b");
     test::writeFile(dir / ".hidden", "h"); // kept: a pattern with a dot shows it
-    fs::create_directory_symlink(dir / "beta", dir / "link-to-beta");
-    fs::create_symlink(dir / "nowhere", dir / "dangling");
+    // Links where the system lets us make them (Windows asks for a privilege
+    // that an ordinary user lacks, and Wine has none).
+    std::error_code noLinks;
+    fs::create_directory_symlink(dir / "beta", dir / "link-to-beta", noLinks);
+    if (!noLinks)
+        fs::create_symlink(dir / "nowhere", dir / "dangling", noLinks);
+#ifndef _WIN32
+    ASSERT_FALSE(noLinks) << noLinks.message();
+#endif
 
     const auto contents = readDirectory(dir.str());
     ASSERT_TRUE(contents.has_value());
-    EXPECT_EQ(contents->directories, (Names{"Alpha", "beta", "link-to-beta"}));
-    EXPECT_EQ(contents->files, (Names{".hidden", "b.TXT", "dangling", "Readme", "zeta.txt"}));
+    if (noLinks) {
+        EXPECT_EQ(contents->directories, (Names{"Alpha", "beta"}));
+        EXPECT_EQ(contents->files, (Names{".hidden", "b.TXT", "Readme", "zeta.txt"}));
+    } else {
+        EXPECT_EQ(contents->directories, (Names{"Alpha", "beta", "link-to-beta"}));
+        EXPECT_EQ(contents->files, (Names{".hidden", "b.TXT", "dangling", "Readme", "zeta.txt"}));
+    }
 }
 
 TEST(DirectoryReader, EmptyDirectoryIsReadable) {
@@ -49,44 +63,26 @@ TEST(DirectoryReader, NothingForWhatCannotBeRead) {
 }
 
 TEST(DirectoryReader, NothingForADirectoryWithoutReadPermission) {
+#ifndef _WIN32
     if (::geteuid() == 0)
         GTEST_SKIP() << "the superuser reads every directory";
+#endif
     test::TempDir dir;
     fs::create_directory(dir / "locked");
     fs::permissions(dir / "locked", fs::perms::none);
+#ifdef _WIN32
+    // Windows keeps only a read-only attribute, which a folder's listing ignores.
+    EXPECT_TRUE(readDirectory((dir / "locked").string()).has_value());
+#else
     EXPECT_FALSE(readDirectory((dir / "locked").string()).has_value());
+#endif
     fs::permissions(dir / "locked", fs::perms::owner_all);
 }
 
-TEST(DirectoryReader, AbsoluteCleanPath) {
-    const struct {
-        std::string path;
-        std::string clean;
-    } cases[] = {
-        {"/", "/"},
-        {"/home/user", "/home/user"},
-        {"/home/user/", "/home/user"},
-        {"//home///user//", "/home/user"},
-        {"/home/./user/.", "/home/user"},
-        {"/home/user/../other", "/home/other"},
-        {"/..", "/"},
-        {"/../../etc", "/etc"},
-        {"docs", "/base/dir/docs"},
-        {"./docs/../pics", "/base/dir/pics"},
-        {"..", "/base"},
-        {"", "/base/dir"},
-        {"C:\\*.*", "/base/dir/C:\\*.*"}, // a backslash is part of a name here
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(absoluteCleanPath(c.path, "/base/dir"), c.clean) << c.path;
-}
-
-TEST(DirectoryReader, ParentAndJoin) {
+TEST(DirectoryReader, Parent) {
     EXPECT_EQ(parentPath("/"), "/");
     EXPECT_EQ(parentPath("/home"), "/");
     EXPECT_EQ(parentPath("/home/user"), "/home");
-    EXPECT_EQ(joinPath("/", "etc"), "/etc");
-    EXPECT_EQ(joinPath("/home", "user"), "/home/user");
 }
 
 TEST(DirectoryReader, NearestReadableDirectoryOfATypedText) {

@@ -14,7 +14,7 @@
 namespace sorvane {
 namespace {
 
-const QString kTitle = QStringLiteral("Sorvane by Kestrum");
+const QString kTitle = platform::messageTitle();
 
 // True when there is a previous report to view or print; says so otherwise.
 bool havePreviousReport(const std::string& listing, QWidget* parent) {
@@ -42,6 +42,9 @@ std::string ListingScript::listingFilePath() {
 
 void ListingScript::makeListing(const ListingOptions& options, SortPriorityCount sortPriorityCount,
                                 const std::string& viewer) {
+    if (!programFolderUsable()) {
+        return;
+    }
     // The folder listed: "~" stands for a home folder, as in a shell. The
     // folder found is checked like a typed one before it is quoted.
     ListingOptions listed = options;
@@ -52,7 +55,7 @@ void ListingScript::makeListing(const ListingOptions& options, SortPriorityCount
         return;
     }
     if (options.optionView) {
-        if (auto problem = viewerTextProblem(viewer)) {
+        if (auto problem = viewerTextProblem(viewer, platform::isRegularFile)) {
             platform::messageBox(QString::fromStdString(*problem), kTitle,
                                  platform::MessageButtons::Ok, parent_);
             return;
@@ -76,7 +79,10 @@ void ListingScript::makeListing(const ListingOptions& options, SortPriorityCount
 }
 
 void ListingScript::viewPreviousReport(const std::string& viewer) {
-    if (auto problem = viewerTextProblem(viewer)) {
+    if (!programFolderUsable()) {
+        return;
+    }
+    if (auto problem = viewerTextProblem(viewer, platform::isRegularFile)) {
         platform::messageBox(QString::fromStdString(*problem), kTitle, platform::MessageButtons::Ok,
                              parent_);
         return;
@@ -88,7 +94,7 @@ void ListingScript::viewPreviousReport(const std::string& viewer) {
 }
 
 void ListingScript::printPreviousReport() {
-    if (!havePreviousReport(listingFilePath(), parent_)) {
+    if (!programFolderUsable() || !havePreviousReport(listingFilePath(), parent_)) {
         return;
     }
     if (writeAndRun(printPreviousScript(listingFilePath()))) {
@@ -106,19 +112,23 @@ void ListingScript::ShowCreatingNotice() {
 
 bool ListingScript::writeAndRun(const std::string& text) {
     const std::string script = scriptFilePath();
-    if (auto error = platform::writeTextFile(script, text)) {
-        platform::messageBox(
-            QStringLiteral("The listing script could not be written.\n\n%1\n\n%2")
-                .arg(QString::fromStdString(script), QString::fromStdString(*error)),
-            kTitle, platform::MessageButtons::Ok, parent_);
-        return false;
+    auto failure = platform::writeAndStartScript(platform::programDirectory(), script, text);
+    if (!failure) {
+        return true;
     }
-    const auto command = platform::scriptRunnerCommand(platform::programDirectory(), script);
-    if (auto error = platform::startDetached(command)) {
-        platform::messageBox(
-            QStringLiteral("The listing script could not be started.\n\n%1\n\n%2")
-                .arg(QString::fromStdString(command.front()), QString::fromStdString(*error)),
-            kTitle, platform::MessageButtons::Ok, parent_);
+    const QString message =
+        failure->written ? QStringLiteral("The listing script could not be started.\n\n%1\n\n%2")
+                         : QStringLiteral("The listing script could not be written.\n\n%1\n\n%2");
+    platform::messageBox(message.arg(QString::fromStdString(failure->subject),
+                                     QString::fromStdString(failure->reason)),
+                         kTitle, platform::MessageButtons::Ok, parent_);
+    return false;
+}
+
+bool ListingScript::programFolderUsable() {
+    if (auto problem = programFolderProblem(platform::programDirectory())) {
+        platform::messageBox(QString::fromStdString(*problem), kTitle, platform::MessageButtons::Ok,
+                             parent_);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "interpreter/printer.h"
 #include "interpreter/script.h"
 #include "interpreter/text.h"
+#include "platform/text_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -33,21 +34,30 @@ struct Destination {
     bool owned = false;
     bool printer = false;
     std::string problem;
-    // A replaced file is written under this temporary name beside it and
-    // renamed over it when the command is done, so that a reader (the viewer,
-    // or a listing started again while this one runs) never sees half of it.
-    std::string temporary;
+    // A replaced file is written as a new file beside it that takes its place
+    // only when the command wrote all of it, so that a reader (the viewer, or
+    // a listing started again while this one runs) never sees half of it, a
+    // failure leaves the old file as it was, and a run that is killed leaves
+    // nothing behind.
+    platform::ReplacementFile replacement;
     std::string path;
 };
 
-// Whether ">" may replace the target by renaming: it is a regular file or
-// does not exist yet. Devices, pipes and the like are written in place.
-bool replaceableByRename(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
-        return errno == ENOENT;
+// Opens something that is not a regular file (a device, a pipe) in place,
+// without waiting for a pipe's reader; -1 with errno set on failure.
+int openInPlace(const std::string& path, int flags) {
+    int fd = ::open(path.c_str(), flags | O_WRONLY | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
-    return S_ISREG(info.st_mode);
+    return fd;
+}
+
+std::string openProblem(const std::string& path, int error) {
+    if (error == ENXIO) {
+        return "Cannot write to " + path + ": it is a pipe that no program reads from";
+    }
+    return "Cannot write to " + path + ": " + std::strerror(error);
 }
 
 Destination openDestination(const CommandLine& line) {
@@ -67,26 +77,31 @@ Destination openDestination(const CommandLine& line) {
         return destination;
     }
     std::string path = isNullDevice(target) ? std::string("/dev/null") : slashes(target);
-    if (!line.output->append && !isNullDevice(target) && replaceableByRename(path)) {
-        std::string temporary = path + ".XXXXXX";
-        int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-        if (fd >= 0) {
-            mode_t mask = ::umask(0);
-            ::umask(mask);
-            ::fchmod(fd, 0666 & ~mask);
-            destination.fd = fd;
-            destination.owned = true;
-            destination.temporary = temporary;
-            destination.path = path;
+    destination.path = path;
+    if (line.output->append || isNullDevice(target)) {
+        destination.fd = openInPlace(path, O_CREAT | O_APPEND);
+        if (destination.fd < 0) {
+            destination.problem = openProblem(path, errno);
             return destination;
         }
-        // A folder that takes no new files may still let the file be
-        // rewritten in place.
+        destination.owned = true;
+        return destination;
     }
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (line.output->append ? O_APPEND : O_TRUNC);
-    destination.fd = ::open(path.c_str(), flags, 0666);
+    std::string reason;
+    bool notRegular = false;
+    destination.replacement = platform::ReplacementFile::create(path, &reason, &notRegular);
+    if (destination.replacement.valid()) {
+        destination.fd = destination.replacement.fd();
+        return destination;
+    }
+    if (!notRegular) {
+        destination.problem = "Cannot write to " + path + ": " + reason;
+        return destination;
+    }
+    // A device or a pipe (or a link to one) is written as it is.
+    destination.fd = openInPlace(path, 0);
     if (destination.fd < 0) {
-        destination.problem = "Cannot write to " + path + ": " + std::strerror(errno);
+        destination.problem = openProblem(path, errno);
         return destination;
     }
     destination.owned = true;
@@ -103,6 +118,11 @@ void Interpreter::runScriptFile(const std::string& path) {
     auto text = readScriptFile(path, &error);
     if (!text) {
         problems_.report("Cannot read the script " + path + ": " + error);
+        return;
+    }
+    if (splitScriptLines(*text).empty()) {
+        // Sorvane never writes an empty script: one was cut short or replaced.
+        problems_.report("The script " + path + " is empty: nothing was listed.");
         return;
     }
     runScriptText(*text);
@@ -159,10 +179,13 @@ bool Interpreter::runLine(const std::string& text) {
 
     Destination destination = openDestination(line);
     if (!destination.problem.empty()) {
+        // What follows (the viewer of this listing) must not run on a file
+        // that was never written.
         problems_.report(destination.problem);
-        return true;
+        return false;
     }
     std::string title = "Sorvane listing";
+    bool written = true;
     {
         Output out(destination.fd);
         if (command == "dir") {
@@ -183,24 +206,35 @@ bool Interpreter::runLine(const std::string& text) {
             }
         }
         out.flush();
-        if (!out.error().empty() && command != "dir") {
-            problems_.report("Cannot write the output: " + out.error());
+        if (!out.error().empty()) {
+            written = false;
+            if (command != "dir") {
+                problems_.report("Cannot write the output: " + out.error());
+            }
         }
     }
     if (destination.printer) {
-        if (auto error = printThroughSpooler(destination.fd, title)) {
+        if (!written) {
+            problems_.report("Nothing was sent to the printer.");
+        } else if (auto error = printThroughSpooler(destination.fd, title)) {
             problems_.report("Cannot print \"" + title + "\": " + *error);
         }
     }
     if (destination.owned) {
         ::close(destination.fd);
     }
-    if (!destination.temporary.empty() &&
-        ::rename(destination.temporary.c_str(), destination.path.c_str()) != 0) {
-        problems_.report("Cannot write to " + destination.path + ": " + std::strerror(errno));
-        ::unlink(destination.temporary.c_str());
+    if (destination.replacement.valid()) {
+        if (!written) {
+            problems_.report(destination.path + " was left as it was.");
+        } else if (auto error = destination.replacement.commit()) {
+            problems_.report("Cannot write to " + destination.path + ": " + *error);
+            written = false;
+        }
+        destination.replacement.close();
     }
-    return true;
+    // A listing that could not be written whole ends the script: its viewer
+    // is not started on what is left.
+    return written;
 }
 
 void Interpreter::runDirCommand(const std::vector<Word>& arguments, Output& out,
@@ -228,13 +262,19 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
         return;
     }
     std::string source = slashes(paths[0]);
-    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a pipe would wait for a writer.
+    int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};
     if (in < 0 || ::fstat(in, &info) != 0 || S_ISDIR(info.st_mode)) {
         if (in >= 0) {
             ::close(in);
         }
         problems_.report("The system cannot find the file specified: " + source);
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(in);
+        problems_.report("Cannot copy " + source + ": " + platform::kNotARegularFile);
         return;
     }
     std::string target = paths.size() == 2 ? paths[1] : std::string(".");
@@ -260,9 +300,19 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
         ::close(in);
         return;
     }
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string reason;
+    bool notRegular = false;
+    platform::ReplacementFile replacement =
+        platform::ReplacementFile::create(target, &reason, &notRegular);
+    int fd = replacement.valid() ? replacement.fd() : -1;
+    if (!replacement.valid() && notRegular) {
+        fd = openInPlace(target, 0);
+        reason = fd < 0 ? openProblem(target, errno) : std::string();
+    } else if (!replacement.valid()) {
+        reason = "Cannot copy to " + target + ": " + reason;
+    }
     if (fd < 0) {
-        problems_.report("Cannot copy to " + target + ": " + std::strerror(errno));
+        problems_.report(reason);
         ::close(in);
         return;
     }
@@ -276,10 +326,18 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
     }
     copy.flush();
     ::close(in);
-    ::close(fd);
+    if (!replacement.valid()) {
+        ::close(fd);
+    }
     if (!copy.error().empty()) {
         problems_.report("Cannot copy to " + target + ": " + copy.error());
         return;
+    }
+    if (replacement.valid()) {
+        if (auto error = replacement.commit()) {
+            problems_.report("Cannot copy to " + target + ": " + *error);
+            return;
+        }
     }
     out.line("        1 file(s) copied.");
 }

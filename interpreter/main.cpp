@@ -52,8 +52,9 @@ int main(int argc, char** argv) {
     ::tzset();
     std::signal(SIGPIPE, SIG_IGN);
 
-    sorvane::cmd::Interpreter interpreter([](const std::vector<std::string>& command) {
-        return sorvane::platform::startDetached(command);
+    sorvane::cmd::Interpreter interpreter([](const std::vector<std::string>& command, bool wait) {
+        return wait ? sorvane::platform::runAndWait(command)
+                    : sorvane::platform::startDetached(command);
     });
     if (argc != 2) {
         interpreter.problems().report("Usage: sorvane-cmd SCRIPT");

@@ -76,6 +76,7 @@ StartPlan planStart(const std::vector<Word>& words) {
             return;
         }
         plan.argv = {*opener, target};
+        plan.opened = target;
     };
 
     std::optional<std::string> resolved = findProgram(program);
@@ -128,8 +129,19 @@ void runStart(const std::vector<Word>& words, const Launcher& launch, Problems& 
     if (plan.argv.empty()) {
         return;
     }
-    if (auto error = launch(plan.argv)) {
+    auto error = launch(plan.argv, plan.opened.has_value());
+    if (!error) {
+        return;
+    }
+    if (!plan.opened) {
         problems.report("Cannot start '" + plan.argv.front() + "': " + *error);
+    } else if (looksLikeAddress(*plan.opened)) {
+        problems.report("Cannot open '" + *plan.opened + "': no program is set to open it (" +
+                        plan.argv.front() + ": " + *error + ").");
+    } else {
+        problems.report("Cannot open '" + *plan.opened +
+                        "': no program is set to open text files (" + plan.argv.front() + ": " +
+                        *error + "). Choose one with \"Change Viewer ...\" in Sorvane.");
     }
 }
 

@@ -1,66 +1,15 @@
-#include "interpreter/dir_listing.h"
+#include "interpreter/dos_attributes.h"
+#include "interpreter/paths.h"
 #include "interpreter/text.h"
 
-#include <clocale>
 #include <gtest/gtest.h>
 
 namespace sorvane::cmd {
 namespace {
 
-TEST(MatchWildcard, MatchesWithoutRegardToCase) {
-    struct Case {
-        const char* pattern;
-        const char* name;
-        bool matches;
-    };
-    const Case cases[] = {
-        {"*.*", "README", true},
-        {"*.*", ".profile", true},
-        {"*", "a.b.c", true},
-        {"*.txt", "Alpha.TXT", true},
-        {"*.txt", "alpha.txt.bak", false},
-        {"*.TXT", "notes.txt", true},
-        {"a?c", "ABC", true},
-        {"a?c", "ac", false},
-        {"a*b*c", "aXXbYYc", true},
-        {"a*b*c", "aXXbYY", false},
-        {"*.", "Makefile", true},
-        {"*.", "make.file", false},
-        {"read*.*", "readme", true},
-        {"exact.name", "EXACT.NAME", true},
-        {"exact.name", "exact.names", false},
-        {"*ü*", "GRÜN", true},
-        {"??", "äb", true},
-        {"**a", "a", true},
-        {"", "", true},
-        {"", "x", false},
-    };
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    for (const auto& c : cases) {
-        EXPECT_EQ(matchWildcard(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
-    }
-}
-
-TEST(MatchWildcard, StaysFastOnPathologicalPatterns) {
-    std::string name(5000, 'a');
-    std::string pattern;
-    for (int i = 0; i < 200; ++i) {
-        pattern += "*a";
-    }
-    pattern += "b";
-    EXPECT_FALSE(matchWildcard(pattern, name));
-}
-
-TEST(TextHelpers, LowerCaseCompareAndThousands) {
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    EXPECT_EQ(toLowerText("My DOCS/Ärger.TXT"), "my docs/ärger.txt");
-    EXPECT_EQ(toLowerText(std::string("A\xff"
-                                      "B")),
-              std::string("a\xff"
-                          "b"));
-    EXPECT_LT(compareNames("alpha", "Beta"), 0);
-    EXPECT_LT(compareNames("Alpha", "alpha"), 0); // equal but for case: by bytes
-    EXPECT_EQ(compareNames("same", "same"), 0);
+// Lower case, the order of names and wildcards are the platform's text
+// library's, tested beside it.
+TEST(TextHelpers, Thousands) {
     EXPECT_EQ(groupThousands(0, ","), "0");
     EXPECT_EQ(groupThousands(999, ","), "999");
     EXPECT_EQ(groupThousands(1000, ","), "1,000");
@@ -94,13 +43,6 @@ TEST(TextHelpers, PrintableTextKeepsOneLine) {
     for (const Case& c : cases) {
         EXPECT_EQ(printableText(c.text), c.shown) << c.shown;
     }
-}
-
-TEST(TextHelpers, OverlongFormsStayInvalidInLowerCase) {
-    // An overlong "/" must not become a separator, nor an overlong "A" an "a".
-    EXPECT_EQ(toLowerText("X\xc0\xaf"), "x\xc0\xaf");
-    EXPECT_EQ(toLowerText("\xc1\x81"), "\xc1\x81");
-    EXPECT_NE(compareNames("\xc0\xaf", "/"), 0);
 }
 
 TEST(ParseDosAttrib, ReadsOnlyTheTextForm) {

@@ -6,24 +6,40 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <stdexcept>
-#include <stdlib.h>
 #include <string>
 #include <thread>
+#ifndef _WIN32
+#include <cerrno>
+#include <sys/wait.h>
+#endif
 
 namespace sorvane::test {
 
 // A fresh folder under the system's temporary folder, removed afterwards.
 class TempDir {
 public:
+    // The folder is made by this process alone: creating a folder fails when
+    // the name is taken, and then another random name is tried.
     TempDir() {
         auto base = std::filesystem::temp_directory_path();
-        std::string pattern = (base / "sorvane-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = "sorvane-test-";
+            for (int i = 0; i < 8; ++i) {
+                name += letters[random() % (sizeof letters - 1)];
+            }
+            std::error_code error;
+            if (std::filesystem::create_directory(base / name, error)) {
+                path_ = base / name;
+                return;
+            }
         }
-        path_ = pattern;
+        throw std::runtime_error("cannot create a temporary folder");
     }
     ~TempDir() {
         std::error_code ignored;
@@ -66,6 +82,17 @@ waitForFile(const std::filesystem::path& path,
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return std::nullopt;
+}
+
+// Waits until every process this one started has ended. The programs a
+// test starts detached are still its children on POSIX; a test that lets
+// them write into its temporary folder waits for them before the folder is
+// removed.
+inline void waitForChildProcesses() {
+#ifndef _WIN32
+    while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+    }
+#endif
 }
 
 } // namespace sorvane::test

@@ -4,8 +4,15 @@
 #   tools/dev.sh run [FOLDER]   install what is missing, build, start Sorvane on
 #                               FOLDER (default: the current directory)
 #   tools/dev.sh test           install what is missing, build with warnings as
-#                               errors, run every test, then run them again
-#                               under AddressSanitizer and UBSan
+#                               errors (BUILD_TYPE, default RelWithDebInfo),
+#                               run every test, fuzz (FUZZ_SECONDS per target),
+#                               then run the tests again under AddressSanitizer
+#                               and UBSan
+#   tools/dev.sh windows        install what is missing, cross-build for
+#                               64-bit Windows into build-windows/ (building
+#                               Qt for Windows once), put the program folder
+#                               into build-windows/dist/ and run the Windows
+#                               tests under Wine
 #   tools/dev.sh packages       only install what is missing
 set -euo pipefail
 
@@ -24,7 +31,8 @@ as_root() {
     fi
 }
 
-install_packages() {
+install_packages() { # [package list, default tools/debian-packages.txt]
+    local list=${1:-tools/debian-packages.txt}
     local missing=()
     while read -r package; do
         [ -n "$package" ] || continue
@@ -32,7 +40,7 @@ install_packages() {
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$package")
         fi
-    done < tools/debian-packages.txt
+    done <"$list"
     if [ ${#missing[@]} -gt 0 ]; then
         echo "dev.sh: installing ${missing[*]}"
         as_root apt-get update -qq
@@ -79,6 +87,49 @@ run_tests() { # build-dir
     ctest --test-dir "$1" --output-on-failure -j "$(jobs)"
 }
 
+# Built once per machine and reused: GoogleTest (and Qt) for Windows.
+windows_cache=${SORVANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sorvane-windows}
+windows_toolchain=$repo/cmake/mingw-w64-x86_64.cmake
+
+# GoogleTest from Debian's sources, cross-built with the project's toolchain.
+# Prints its install prefix.
+windows_googletest() {
+    local version prefix work
+    version=$(dpkg-query -W -f='${Version}' googletest)
+    prefix=$windows_cache/googletest-$version
+    if [ ! -f "$prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
+        work=$(mktemp -d)
+        echo "dev.sh: building GoogleTest $version for Windows" >&2
+        cmake -S /usr/src/googletest -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
+            -Dgtest_disable_pthreads=OFF >/dev/null
+        cmake --build "$work" -j "$(jobs)" >/dev/null
+        cmake --install "$work" >/dev/null
+        rm -rf "$work"
+    fi
+    echo "$prefix"
+}
+
+windows() {
+    install_packages
+    install_packages tools/windows-packages.txt
+    local gtest
+    gtest=$(windows_googletest)
+    # Qt for Windows, built once from Debian's source.
+    local qt=${SORVANE_QT_PREFIX:-}
+    if [ -z "$qt" ]; then
+        qt=$(SORVANE_WINDOWS_CACHE=$windows_cache tools/windows-qt.sh "$windows_toolchain")
+    fi
+    local dir=build-windows
+    build "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON \
+        -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DGTest_ROOT="$gtest" \
+        -DSORVANE_QT_PREFIX="$qt"
+    # The folder to copy to a Windows computer.
+    rm -rf "$dir/dist"
+    cmake --install "$dir" --prefix "$dir/dist" >/dev/null
+    run_tests "$dir"
+}
+
 case "${1:-}" in
 run)
     install_packages
@@ -92,19 +143,23 @@ test)
     find app bench chooser engine interpreter platform resources settings viewer \
         \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
     start_cups
-    build build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON
+    build build-ci -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DSORVANE_WERROR=ON
     run_tests build-ci
     if [ -x tools/fuzz.sh ]; then
         tools/fuzz.sh
     fi
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DSORVANE_WERROR=ON -DSORVANE_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
+    windows
+    ;;
+windows)
+    windows
     ;;
 packages)
     install_packages
     ;;
 *)
-    echo "usage: tools/dev.sh run [FOLDER] | test | packages" >&2
+    echo "usage: tools/dev.sh run [FOLDER] | test | windows | packages" >&2
     exit 2
     ;;
 esac

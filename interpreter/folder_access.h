@@ -1,0 +1,39 @@
+// Opening folders by handle, so that a walk reaches every folder of a tree
+// relative to its parent, however long its path.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sorvane::cmd {
+
+// An open folder: a descriptor on POSIX systems, a handle on Windows.
+using FolderHandle = std::intptr_t;
+inline constexpr FolderHandle kNoFolder = -1;
+
+struct OpenedFolder {
+    FolderHandle handle = kNoFolder;
+    int error = 0; // why it could not be opened (an errno value)
+};
+
+// Opens the folder at an absolute path, following links on the way.
+OpenedFolder openFolder(const std::string& path);
+// Opens the folder at path relative to the open folder base (a path of
+// several parts is walked part by part when too long for the system in one
+// piece). No part may be a symbolic link: the walk enters only folders it
+// has just read as real directories.
+OpenedFolder openFolderBelow(FolderHandle base, const std::string& relative);
+// As openFolderBelow, from the root of the file system.
+OpenedFolder openFolderNoLinks(const std::string& path);
+// A second handle on the same open folder (kNoFolder when none is left).
+FolderHandle duplicateFolder(FolderHandle folder);
+void closeFolder(FolderHandle folder);
+
+// True when the path names a directory the system takes in one piece.
+bool isDirectoryPath(const std::string& path);
+// As isDirectoryPath, also for a path longer than the system takes at once.
+bool isDirectoryOfAnyLength(const std::string& path);
+// The system's text for an error number.
+std::string errorText(int error);
+
+} // namespace sorvane::cmd
