@@ -1,6 +1,7 @@
 #include "interpreter/dir_entries.h"
 
 #include "interpreter/text.h"
+#include "platform/unicode.h"
 
 namespace sorvane::cmd {
 
@@ -20,7 +21,7 @@ void Entries::add(Entry entry, std::string_view entryName, std::string_view link
         }
     }
     if (!plainLower) {
-        std::string lower = toLowerText(entryName);
+        std::string lower = platform::toLowerCase(entryName);
         if (lower != entryName) {
             entry.keyLength = static_cast<std::uint16_t>(lower.size());
             text += lower;

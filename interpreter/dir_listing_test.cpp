@@ -3,6 +3,7 @@
 #include "interpreter/cmd_test_support.h"
 #include "interpreter/start_command.h"
 #include "interpreter/text.h"
+#include "platform/unicode.h"
 
 #include <ctime>
 #include <fcntl.h>
@@ -92,7 +93,7 @@ struct Fixture {
 // Volume lines and free bytes differ from machine to machine: checked by
 // pattern, then replaced by fixed texts. The fixture's path becomes ROOT.
 std::string normalise(std::string text, const std::string& root) {
-    for (const std::string& path : {root, toLowerText(root)}) {
+    for (const std::string& path : {root, platform::toLowerCase(root)}) {
         std::size_t at;
         while ((at = text.find(path)) != std::string::npos) {
             text.replace(at, path.size(), "ROOT");

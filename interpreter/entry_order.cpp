@@ -1,6 +1,7 @@
 #include "interpreter/entry_order.h"
 
 #include "interpreter/text.h"
+#include "platform/unicode.h"
 
 #include <algorithm>
 
@@ -10,7 +11,7 @@ namespace {
 // Names equal but for case are ordered by their bytes, so that the order
 // never falls back on the order of reading.
 int compareByName(const Entries& all, const Entry& a, const Entry& b) {
-    return compareNames(all.name(a), all.name(b));
+    return platform::compareNames(all.name(a), all.name(b));
 }
 
 std::string_view extensionOf(std::string_view name) {
@@ -98,7 +99,7 @@ void sortSubfolders(std::vector<std::string>& names, const std::vector<SortCrite
         }
     }
     std::sort(names.begin(), names.end(), [reverse](const std::string& a, const std::string& b) {
-        int r = compareNames(a, b);
+        int r = platform::compareNames(a, b);
         return reverse ? r > 0 : r < 0;
     });
 }

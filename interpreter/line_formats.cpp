@@ -2,6 +2,7 @@
 
 #include "interpreter/text.h"
 #include "platform/path.h"
+#include "platform/unicode.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,7 +34,7 @@ LineWriter::LineWriter(const DirOptions& options, const LocaleFormats& formats, 
 }
 
 std::string LineWriter::shownPath(const std::string& path) const {
-    return printableText(options_.lowercase ? toLowerText(path) : path);
+    return printableText(options_.lowercase ? platform::toLowerCase(path) : path);
 }
 
 void LineWriter::appendName(std::string& line, const Entries& entries, const Entry& entry) const {
@@ -125,7 +126,8 @@ void LineWriter::writeEntry(const std::string& folder, const Entries& entries, c
     if (entry.targetLength > 0) {
         std::string_view target = entries.target(entry);
         line += " [";
-        appendPrintable(line, options_.lowercase ? toLowerText(target) : std::string(target));
+        appendPrintable(line,
+                        options_.lowercase ? platform::toLowerCase(target) : std::string(target));
         line += ']';
     }
     out_.line(line);

@@ -1,51 +1,16 @@
 // sorvane-cmd SCRIPT: runs a listing script that the Sorvane program wrote.
 // Problems go to standard error as they happen; when the run has a display,
-// they are also shown together in one message window at the end, since a
-// listing started from the desktop has no terminal to show them.
+// they are also shown together in one window at the end, since a listing
+// started from the desktop has no terminal to show them. That window is the
+// program sorvane-problems beside this one, started only then, so that a run
+// without problems loads no window libraries.
 #include "interpreter/interpreter.h"
+#include "interpreter/problem_window_start.h"
 #include "platform/process.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QString>
-#include <QStringList>
 #include <clocale>
 #include <csignal>
-#include <cstdlib>
 #include <ctime>
-
-namespace {
-
-bool haveDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
-}
-
-void showProblemWindow(int argc, char** argv, const std::vector<std::string>& problems) {
-    QApplication application(argc, argv);
-    QStringList lines;
-    for (const auto& problem : problems) {
-        lines << QString::fromStdString(problem);
-    }
-    constexpr int kShown = 15;
-    QString text = problems.size() == 1
-                       ? QStringLiteral("The listing had a problem:\n\n")
-                       : QStringLiteral("The listing had %1 problems:\n\n").arg(problems.size());
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Sorvane - Listing Problems"), QString(),
-                    QMessageBox::Ok);
-    if (lines.size() <= kShown) {
-        text += lines.join(QLatin1Char('\n'));
-    } else {
-        text += lines.mid(0, kShown).join(QLatin1Char('\n'));
-        text += QStringLiteral("\n... and %1 more (see the details).").arg(lines.size() - kShown);
-        box.setDetailedText(lines.join(QLatin1Char('\n')));
-    }
-    box.setText(text);
-    box.exec();
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
@@ -65,8 +30,8 @@ int main(int argc, char** argv) {
     if (problems.empty()) {
         return 0;
     }
-    if (haveDisplay()) {
-        showProblemWindow(argc, argv, problems);
+    if (sorvane::cmd::haveDisplay()) {
+        sorvane::cmd::showProblemWindow(problems);
     }
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include "interpreter/text.h"
 #include "platform/path.h"
+#include "platform/unicode.h"
 
 #include <algorithm>
 
@@ -13,7 +14,7 @@ SpecTarget resolveSpec(std::string spec, const std::string& cwd,
     std::string absolute = !spec.empty() && spec.front() == '/' ? spec : cwd + "/" + spec;
     bool endsInSeparator = !spec.empty() && spec.back() == '/';
     std::string whole = platform::absoluteCleanPath(absolute, "/");
-    if (spec.empty() || endsInSeparator || (!hasWildcard(spec) && isDirectory(whole))) {
+    if (spec.empty() || endsInSeparator || (!platform::hasWildcard(spec) && isDirectory(whole))) {
         return {whole, "*"};
     }
     // The last part as written is the pattern; ".." and "." name folders.

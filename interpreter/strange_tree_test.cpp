@@ -8,6 +8,7 @@
 #include "interpreter/cmd_test_support.h"
 #include "interpreter/start_command.h"
 #include "interpreter/text.h"
+#include "platform/unicode.h"
 
 #include <algorithm>
 #include <atomic>
@@ -71,7 +72,7 @@ struct Tree {
     std::string root;
     std::string lower; // root as /L shows it
 
-    Tree() : root(work / "tree"), lower(toLowerText(root)) {
+    Tree() : root(work / "tree"), lower(platform::toLowerCase(root)) {
         ::chmod(work.path().c_str(), 0755);
         ::mkdir(root.c_str(), 0755);
     }
@@ -355,7 +356,7 @@ TEST(StrangeTree, ListsAPathLongerThanPathMax) {
         EXPECT_EQ(listings[i].run.err, expected) << kSwitchMixes[i];
     }
     const std::string& verbose = listings[0].text;
-    const std::string lowerBottom = toLowerText(bottom);
+    const std::string lowerBottom = platform::toLowerCase(bottom);
     EXPECT_TRUE(hasLine(verbose, " Directory of " + lowerBottom));
     EXPECT_TRUE(hasLineWith(verbose, {"<FIFO>", "  " + lowerBottom + "/pipe"}));
     EXPECT_TRUE(hasLineWith(verbose, {"4 File(s)", " 9 bytes"}));
