@@ -544,17 +544,32 @@ protected:
         }
         std::string instance = "sorvanetest" + std::to_string(::getpid());
         queue_ = instance;
-        settings_ = "/etc/cups/cups-pdf-" + instance + ".conf";
         ::chmod(folder_.path().c_str(), 0755);
         out_ = folder_ / "pdf";
         ::mkdir(out_.c_str(), 0777);
         ::chmod(out_.c_str(), 0777);
-        std::ofstream settings(settings_);
-        settings << "Out " << out_ << "\nAnonDirName " << out_ << "\nLog " << folder_.path()
-                 << "\n";
-        settings.close();
-        RunResult added =
-            runCommand({"lpadmin", "-p", queue_, "-E", "-v", "cups-pdf:/" + instance, "-P", ppd_});
+        std::string device = "cups-pdf:/" + instance;
+        if (cupsPdfConfined()) {
+            // AppArmor lets cups-pdf read only its one settings file: that
+            // one is used for the test, and put back byte for byte after it.
+            settings_ = kSharedSettings;
+            savedSettings_ = readFile(kSharedSettings);
+            struct stat info {};
+            ASSERT_EQ(::stat(kSharedSettings, &info), 0) << kSharedSettings;
+            savedMode_ = info.st_mode & 07777;
+            savedOwner_ = info.st_uid;
+            savedGroup_ = info.st_gid;
+            sharedChanged_ = true;
+            device = "cups-pdf:/";
+            std::ofstream settings(settings_, std::ios::trunc);
+            settings << "Out " << out_ << "\nAnonDirName " << out_ << "\n";
+        } else {
+            settings_ = "/etc/cups/cups-pdf-" + instance + ".conf";
+            std::ofstream settings(settings_);
+            settings << "Out " << out_ << "\nAnonDirName " << out_ << "\nLog " << folder_.path()
+                     << "\n";
+        }
+        RunResult added = runCommand({"lpadmin", "-p", queue_, "-E", "-v", device, "-P", ppd_});
         if (refused(added)) {
             GTEST_SKIP() << "the print spooler does not let us add a queue: " << added.err;
         }
@@ -566,9 +581,26 @@ protected:
         if (queueAdded_) {
             runCommand({"lpadmin", "-x", queue_});
         }
-        if (!settings_.empty()) {
+        if (sharedChanged_) {
+            testing::writeFile(kSharedSettings, savedSettings_);
+            ::chown(kSharedSettings, savedOwner_, savedGroup_);
+            ::chmod(kSharedSettings, savedMode_);
+        } else if (!settings_.empty()) {
             ::unlink(settings_.c_str());
         }
+    }
+
+    // True where AppArmor confines the cups-pdf backend to its own settings
+    // file and output folders (Debian's profile for the spooler).
+    static bool cupsPdfConfined() {
+        std::istringstream profiles(readFile("/sys/kernel/security/apparmor/profiles"));
+        for (std::string line; std::getline(profiles, line);) {
+            if (line.rfind("/usr/lib/cups/backend/cups-pdf ", 0) == 0 &&
+                line.find("(enforce)") != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
     }
 
     std::map<std::string, std::string> toQueue() const {
@@ -628,7 +660,13 @@ protected:
         return result;
     }
 
+    static constexpr const char* kSharedSettings = "/etc/cups/cups-pdf.conf";
     const char* ppd_ = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+    std::string savedSettings_;
+    mode_t savedMode_ = 0644;
+    uid_t savedOwner_ = 0;
+    gid_t savedGroup_ = 0;
+    bool sharedChanged_ = false;
     TempFolder folder_;
     std::string queue_;
     std::string settings_;

@@ -15,18 +15,32 @@ build=${1:-$repo/build}
 lpstat -r 2>/dev/null | grep -q 'is running' || { echo "printed-page.sh: no CUPS server runs" >&2; exit 1; }
 
 instance="sorvanepage$$"
-settings="/etc/cups/cups-pdf-$instance.conf"
 tmp=$(mktemp -d)
+chmod 755 "$tmp"
+mkdir -m 777 "$tmp/pdf"
+shared=/etc/cups/cups-pdf.conf
+if grep -q '^/usr/lib/cups/backend/cups-pdf (enforce)' /sys/kernel/security/apparmor/profiles 2>/dev/null; then
+    # AppArmor lets cups-pdf read only its one settings file: that one is
+    # used, and put back as it was afterwards.
+    settings=$shared
+    cp -p -- "$shared" "$tmp/saved.conf"
+    device="cups-pdf:/"
+else
+    settings="/etc/cups/cups-pdf-$instance.conf"
+    device="cups-pdf:/$instance"
+fi
 cleanup() {
     lpadmin -x "$instance" 2>/dev/null || true
-    rm -f -- "$settings"
+    if [ -e "$tmp/saved.conf" ]; then
+        cp -p -- "$tmp/saved.conf" "$shared"
+    else
+        rm -f -- "$settings"
+    fi
     rm -rf -- "$tmp" /tmp/user
 }
 trap cleanup EXIT
-chmod 755 "$tmp"
-mkdir -m 777 "$tmp/pdf"
-printf 'Out %s\nAnonDirName %s\nLog %s\n' "$tmp/pdf" "$tmp/pdf" "$tmp" >"$settings"
-lpadmin -p "$instance" -E -v "cups-pdf:/$instance" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
+printf 'Out %s\nAnonDirName %s\n' "$tmp/pdf" "$tmp/pdf" >"$settings"
+lpadmin -p "$instance" -E -v "$device" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
 
 # A folder with a short path, as in the window pictures.
 demo=/tmp/user/Projects
