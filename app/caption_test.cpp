@@ -96,7 +96,7 @@ class Captions : public WindowTest {
 protected:
     void SetUp() override {
         QFontInfo arial(QFont(QStringLiteral("Arial")));
-        ASSERT_EQ(arial.family(), QStringLiteral("Liberation Sans"))
+        ASSERT_EQ(arial.family().toStdString(), "Liberation Sans")
             << "\"Arial\" must come out with Arial's metrics: install fonts-liberation "
                "(tools/debian-packages.txt)";
         WindowTest::SetUp();
