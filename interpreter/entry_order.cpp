@@ -24,12 +24,12 @@ int compareExtensions(const Entries& all, const Entry& a, const Entry& b) {
     return platform::collateNames(extensionOf(all.name(a)), extensionOf(all.name(b)));
 }
 
-int compareTimes(const std::timespec& a, const std::timespec& b) {
-    if (a.tv_sec != b.tv_sec) {
-        return a.tv_sec < b.tv_sec ? -1 : 1;
+int compareTimes(const Moment& a, const Moment& b) {
+    if (a.seconds != b.seconds) {
+        return a.seconds < b.seconds ? -1 : 1;
     }
-    if (a.tv_nsec != b.tv_nsec) {
-        return a.tv_nsec < b.tv_nsec ? -1 : 1;
+    if (a.nanoseconds != b.nanoseconds) {
+        return a.nanoseconds < b.nanoseconds ? -1 : 1;
     }
     return 0;
 }
@@ -62,10 +62,10 @@ struct EntryOrder {
                 r = compareValues(a.size, b.size);
                 break;
             case 'D':
-                r = compareTimes(a.changed, b.changed);
+                r = compareTimes(a.changed(), b.changed());
                 break;
             case 'A':
-                r = compareTimes(a.accessed, b.accessed);
+                r = compareTimes(a.accessed(), b.accessed());
                 break;
             case 'G':
                 r = compareValues(isDirectoryKind(b.kind) ? 1 : 0, isDirectoryKind(a.kind) ? 1 : 0);
@@ -87,7 +87,7 @@ struct EntryOrder {
 } // namespace
 
 void sortEntries(Entries& entries, const std::vector<SortCriterion>& sort) {
-    std::sort(entries.list.begin(), entries.list.end(), EntryOrder{&sort, &entries});
+    entries.sort(EntryOrder{&sort, &entries});
 }
 
 void sortSubfolders(std::vector<std::string>& names, const std::vector<SortCriterion>& sort) {

@@ -79,8 +79,10 @@ void FolderScanner::scan(OpenedFolder folder, const std::string& path, const std
 
         Entry entry;
         entry.dot = dot;
-        entry.changed = info.st_mtim;
-        entry.accessed = info.st_atim;
+        entry.setChanged({static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                          static_cast<std::uint32_t>(info.st_mtim.tv_nsec)});
+        entry.setAccessed({static_cast<std::int64_t>(info.st_atim.tv_sec),
+                           static_cast<std::uint32_t>(info.st_atim.tv_nsec)});
         unsigned attributes = 0;
         std::size_t targetLength = 0;
         mode_t mode = info.st_mode;

@@ -34,7 +34,31 @@ LineWriter::LineWriter(const DirOptions& options, const LocaleFormats& formats, 
 }
 
 std::string LineWriter::shownPath(const std::string& path) const {
-    return printableText(options_.lowercase ? platform::toLowerCase(path) : path);
+    if (!options_.lowercase) {
+        return printableText(path);
+    }
+    // The listed folder names a real folder only as it is written; the names
+    // below it are the entries the listing shows in lower case.
+    std::size_t kept = 0;
+    if (!listed_.empty() && path.compare(0, listed_.size(), listed_) == 0 &&
+        (path.size() == listed_.size() || listed_.back() == '/' || path[listed_.size()] == '/')) {
+        kept = listed_.size();
+    }
+    std::string shown = printableText(std::string_view(path).substr(0, kept));
+    appendPrintable(shown, platform::toLowerCase(std::string_view(path).substr(kept)));
+    return shown;
+}
+
+const std::string& LineWriter::shownFolder(const std::string& folder) {
+    if (!haveBlock_ || folder != blockFolder_) {
+        blockFolder_ = folder;
+        blockShown_ = shownPath(folder);
+        if (blockShown_.empty() || blockShown_.back() != '/') {
+            blockShown_ += '/';
+        }
+        haveBlock_ = true;
+    }
+    return blockShown_;
 }
 
 void LineWriter::appendName(std::string& line, const Entries& entries, const Entry& entry) const {
@@ -48,7 +72,9 @@ std::string LineWriter::number(std::uint64_t value) const {
 void LineWriter::writeHeading(const std::string& folder) {
     out_.endLine();
     out_.write(" Directory of ");
-    out_.line(shownPath(folder));
+    const std::string& shown = shownFolder(folder);
+    // Without the separator shownFolder puts after it (kept for "/").
+    out_.line(std::string_view(shown).substr(0, shown.size() > 1 ? shown.size() - 1 : 1));
     out_.endLine();
 }
 
@@ -57,14 +83,15 @@ void LineWriter::writeEntry(const std::string& folder, const Entries& entries, c
     line.clear();
     if (format_ == Format::Bare) {
         if (options_.subdirectories) {
-            line = shownPath(platform::joinPath(folder, entries.name(entry)));
+            line = shownFolder(folder);
+            appendName(line, entries, entry);
         } else {
             appendName(line, entries, entry);
         }
         out_.line(line);
         return;
     }
-    line += times_.dateAndTime(entry.changed.tv_sec);
+    line += times_.dateAndTime(static_cast<std::time_t>(entry.changed().seconds));
     const char* tag = nullptr;
     switch (entry.kind) {
     case Kind::Directory:
@@ -101,16 +128,16 @@ void LineWriter::writeEntry(const std::string& folder, const Entries& entries, c
         line += tag;
         line.append(14 - std::strlen(tag), ' ');
     } else {
+        // A size as wide as the column or wider (10 TB and more) still
+        // keeps a blank from the time.
         std::string size = number(entry.size);
-        if (size.size() < 18) {
-            line.append(18 - size.size(), ' ');
-        }
+        line.append(size.size() < 18 ? 18 - size.size() : 1, ' ');
         line += size;
     }
     line += ' ';
     if (format_ == Format::Verbose) {
         line += ' ';
-        line += times_.date(entry.accessed.tv_sec);
+        line += times_.date(static_cast<std::time_t>(entry.accessed().seconds));
         line += "  ";
         const unsigned a = entry.attributes;
         line += (a & kDirectory) ? 'D' : '-';
@@ -119,7 +146,8 @@ void LineWriter::writeEntry(const std::string& folder, const Entries& entries, c
         line += (a & kSystem) ? 'S' : '-';
         line += (a & kArchive) ? 'A' : '-';
         line += "  ";
-        line += shownPath(platform::joinPath(folder, entries.name(entry)));
+        line += shownFolder(folder);
+        appendName(line, entries, entry);
     } else {
         appendName(line, entries, entry);
     }
@@ -135,9 +163,10 @@ void LineWriter::writeEntry(const std::string& folder, const Entries& entries, c
 
 void LineWriter::writeWide(const Entries& entries) {
     std::vector<std::string> cells;
-    cells.reserve(entries.list.size());
+    cells.reserve(entries.size());
     std::size_t widest = 0;
-    for (const Entry& entry : entries.list) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
         std::string cell;
         bool bracket = isDirectoryKind(entry.kind);
         if (bracket) {
@@ -180,7 +209,8 @@ void LineWriter::writeDirsLine(const Totals& totals, std::uint64_t freeBytes) {
 }
 
 void LineWriter::writeBlock(const std::string& folder, const Entries& entries, Totals& block) {
-    for (const Entry& entry : entries.list) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
         if (isDirectoryKind(entry.kind)) {
             ++block.directories;
         } else {
@@ -192,8 +222,8 @@ void LineWriter::writeBlock(const std::string& folder, const Entries& entries, T
         writeWide(entries);
         return;
     }
-    for (const Entry& entry : entries.list) {
-        writeEntry(folder, entries, entry);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        writeEntry(folder, entries, entries[i]);
     }
 }
 

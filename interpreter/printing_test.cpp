@@ -10,7 +10,6 @@
 #include "interpreter/cmd_test_support.h"
 #include "interpreter/printer.h"
 #include "interpreter/text.h"
-#include "platform/unicode.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -353,7 +352,7 @@ TEST_F(CapturingQueue, ListingsAndCopiesReachThePrinterLineForLine) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "        1 file(s) copied.\n");
     std::string expected = readFile(listing);
-    ASSERT_NE(expected.find(" Directory of " + platform::toLowerCase(tree)), std::string::npos);
+    ASSERT_NE(expected.find(" Directory of " + tree + "\n"), std::string::npos);
 
     Job listed, copied;
     ASSERT_TRUE(nextJob(listed)) << "the listing never reached the device";
@@ -372,15 +371,14 @@ TEST_F(CapturingQueue, ListingsAndCopiesReachThePrinterLineForLine) {
         << fromListing.headers[0];
     EXPECT_TRUE(fromListing.headers[0].ends_with(" Page 1 of 1")) << fromListing.headers[0];
     // The previous report is titled with the folder its heading names.
-    EXPECT_EQ(
-        fromCopy.headers[0].rfind("Sorvane listing of " + platform::toLowerCase(tree) + " ", 0), 0u)
+    EXPECT_EQ(fromCopy.headers[0].rfind("Sorvane listing of " + tree + " ", 0), 0u)
         << fromCopy.headers[0];
     EXPECT_TRUE(std::regex_match(
         fromListing.dates[0], std::regex("Printed [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}")))
         << fromListing.dates[0];
     if (knowsTitleAndOptions()) {
         EXPECT_EQ(listed.title, "Sorvane listing of " + tree);
-        EXPECT_EQ(copied.title, "Sorvane listing of " + platform::toLowerCase(tree));
+        EXPECT_EQ(copied.title, "Sorvane listing of " + tree);
         // Both print the same way.
         EXPECT_EQ(layoutWords(copied.options), layoutWords(listed.options));
         EXPECT_FALSE(layoutWords(listed.options).empty()) << listed.options;

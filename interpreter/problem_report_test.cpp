@@ -1,3 +1,4 @@
+#include "interpreter/interpreter.h"
 #include "interpreter/problem_report.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,31 @@ TEST(ProblemReport, TheHeadingSaysWhatFailed) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(problemHeading(c.problems), c.heading);
+    }
+}
+
+// Each command's problems carry what the script was doing. (Problems also go
+// to standard error; the test's output shows them.)
+TEST(ProblemReport, CommandsSayWhatTheyWereDoing) {
+    const struct {
+        const char* line;
+        Activity activity;
+    } cases[] = {
+        {"dir \"/nonexistent-sorvane-folder/*.txt\" /B", Activity::Listing},
+        {"frobnicate", Activity::Listing},
+        {"dir /Z", Activity::Listing},
+        {"start nosuchviewer \"x\"", Activity::Viewing},
+        {"copy \"/nonexistent-sorvane-folder/listing.txt\" lpt1:", Activity::Printing},
+        {"copy \"/nonexistent-sorvane-folder/listing.txt\" \"/nonexistent-sorvane-folder/b\"",
+         Activity::Listing},
+    };
+    for (const auto& c : cases) {
+        Interpreter interpreter([](const std::vector<std::string>&, bool) {
+            return std::optional<std::string>("refused");
+        });
+        interpreter.runLine(c.line);
+        ASSERT_EQ(interpreter.problems().all().size(), 1u) << c.line;
+        EXPECT_EQ(interpreter.problems().all()[0].activity, c.activity) << c.line;
     }
 }
 
