@@ -53,13 +53,6 @@ std::optional<DirectoryContents> readDirectory(const std::string& path) {
     return contents;
 }
 
-std::string parentPath(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
 std::string nearestReadableDirectory(const std::string& text, const std::string& baseDirectory) {
     const auto readable = [](const std::string& path) {
         std::error_code error;
@@ -71,15 +64,17 @@ std::string nearestReadableDirectory(const std::string& text, const std::string&
         for (;;) {
             if (readable(candidate))
                 return candidate;
-            if (candidate == "/")
+            std::string parent = platform::parentPath(candidate);
+            if (parent == candidate)
                 break;
-            candidate = parentPath(candidate);
+            candidate = std::move(parent);
         }
     }
     const std::string base = platform::absoluteCleanPath(baseDirectory, "/");
     if (readable(base))
         return base;
-    return "/";
+    // The root (on Windows, of the base directory's drive).
+    return platform::absoluteCleanPath("/", baseDirectory);
 }
 
 } // namespace sorvane::chooser

@@ -79,12 +79,6 @@ TEST(DirectoryReader, NothingForADirectoryWithoutReadPermission) {
     fs::permissions(dir / "locked", fs::perms::owner_all);
 }
 
-TEST(DirectoryReader, Parent) {
-    EXPECT_EQ(parentPath("/"), "/");
-    EXPECT_EQ(parentPath("/home"), "/");
-    EXPECT_EQ(parentPath("/home/user"), "/home");
-}
-
 TEST(DirectoryReader, NearestReadableDirectoryOfATypedText) {
     test::TempDir dir;
     fs::create_directories(dir / "docs" / "old");
@@ -101,7 +95,11 @@ TEST(DirectoryReader, NearestReadableDirectoryOfATypedText) {
         {docs + "/*.txt", docs},
         {docs + "/letter.txt", docs},           // a file: its folder
         {docs + "/missing/deeper/*.doc", docs}, // nearest existing folder above
-        {"C:\\*.*", base},                      // the design value: a name in the base
+#ifndef _WIN32
+        {"C:\\*.*", base}, // the design value: a name in the base
+#else
+        {"C:\\*.*", "C:\\"},         // the design value: the drive's root
+#endif
         {"", base},
         {"old", base},
         {"../docs", docs},
@@ -115,10 +113,15 @@ TEST(DirectoryReader, NearestReadableDirectoryFallsBackToTheRoot) {
     const std::string gone = (dir / "gone").string();
     fs::create_directory(gone);
     fs::remove(gone);
+#ifndef _WIN32
+    const std::string root = "/";
+#else
+    const std::string root = "C:\\"; // the drive of the temporary folder
+#endif
     // The base directory itself has gone: relative texts end at the root.
-    EXPECT_EQ(nearestReadableDirectory("", gone), "/");
+    EXPECT_EQ(nearestReadableDirectory("", gone), root);
     EXPECT_EQ(nearestReadableDirectory("*.*", gone), dir.str());
-    EXPECT_EQ(nearestReadableDirectory("/no such folder/*.*", gone), "/");
+    EXPECT_EQ(nearestReadableDirectory("/no such folder/*.*", gone), root);
 }
 
 } // namespace

@@ -138,7 +138,7 @@ TEST(Paginate, AnEmptyTextIsOnePageWithItsHeader) {
 }
 
 TEST(ListingFileTitle, IsTheFolderTheHeadingNames) {
-    testing::TempFolder folder;
+    test::TempDir folder;
     auto titleOf = [&](const std::string& text) {
         testing::writeFile(folder / "f.txt", text);
         int fd = ::open((folder / "f.txt").c_str(), O_RDONLY | O_CLOEXEC);

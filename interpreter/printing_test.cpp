@@ -33,10 +33,10 @@
 namespace sorvane::cmd {
 namespace {
 
+using test::TempDir;
 using testing::readFile;
 using testing::runCommand;
 using testing::RunResult;
-using testing::TempFolder;
 
 const char* kBackendFolder = "/usr/lib/cups/backend";
 
@@ -222,7 +222,7 @@ protected:
         return false;
     }
 
-    TempFolder folder_;
+    TempDir folder_;
     std::string queue_;
 
 private:
@@ -231,7 +231,7 @@ private:
         backend_ = std::string(kBackendFolder) + "/" + backendName_;
         // The backend runs as the lp user: its folder must be reachable and
         // writable for it.
-        ::chmod(folder_.path().c_str(), 0755);
+        ::chmod(folder_.str().c_str(), 0755);
         capture_ = folder_ / "jobs";
         ::mkdir(capture_.c_str(), 0777);
         ::chmod(capture_.c_str(), 0777);
@@ -334,7 +334,7 @@ std::string optionValue(const std::set<std::string>& words, const std::string& n
 }
 
 TEST_F(CapturingQueue, ListingsAndCopiesReachThePrinterLineForLine) {
-    TempFolder work;
+    TempDir work;
     std::string tree = work / "Tree";
     ::mkdir(tree.c_str(), 0755);
     testing::writeFile(tree + "/a.txt", "alpha\n");
@@ -387,7 +387,7 @@ TEST_F(CapturingQueue, ListingsAndCopiesReachThePrinterLineForLine) {
 
 // A long listing is printed in pages of whole lines, each with its header.
 TEST_F(CapturingQueue, LongListingsHaveNumberedPages) {
-    TempFolder work;
+    TempDir work;
     std::string many = work / "Many";
     ::mkdir(many.c_str(), 0755);
     for (int i = 0; i < 150; ++i) {
@@ -425,14 +425,14 @@ TEST_F(CapturingQueue, TheTypeFitsTheLongestLine) {
     std::vector<Job> jobs;
     std::vector<std::size_t> longest;
     for (const Case& c : {Case{8, "/B"}, Case{20, "/V"}, Case{60, "/V"}, Case{120, "/V"}}) {
-        TempFolder work;
+        TempDir work;
         std::string listed = work / "Listed";
         ::mkdir(listed.c_str(), 0755);
         testing::writeFile(listed + "/" + std::string(c.nameLength, 'n'), "x");
         std::string dirLine = "dir \"" + listed + "\" /O:N " + c.switches;
         RunResult run = testing::runScript(work,
                                            dirLine + " > lpt1:\r\n" + dirLine + " > \"" +
-                                               work / "PrintDirectory.txt" + "\"\r\n",
+                                               work.str() + "/PrintDirectory.txt\"\r\n",
                                            toQueue());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         Job job;
@@ -473,22 +473,22 @@ TEST_F(CapturingQueue, TheTypeFitsTheLongestLine) {
 }
 
 TEST(Printing, AJobToAQueueThatIsNotThereIsAProblem) {
-    TempFolder work;
+    TempDir work;
     std::string queue = "sorvane-no-such-queue-" + std::to_string(::getpid());
-    RunResult run = testing::runScript(work, "dir \"" + work.path() + "\" /B > LPT1:\r\n",
+    RunResult run = testing::runScript(work, "dir \"" + work.str() + "\" /B > LPT1:\r\n",
                                        {{"LPDEST", queue}, {"PRINTER", queue}});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err.rfind("Cannot print \"Sorvane listing of " + work.path() + "\": ", 0), 0u)
+    EXPECT_EQ(run.err.rfind("Cannot print \"Sorvane listing of " + work.str() + "\": ", 0), 0u)
         << run.err;
 }
 
 TEST(Printing, NoSpoolerIsAProblem) {
-    TempFolder work;
+    TempDir work;
     testing::writeFile(work / "listing.txt", "x\n");
-    RunResult run = testing::runScript(work, "copy \"" + work / "listing.txt" + "\" lpt1:\r\n",
+    RunResult run = testing::runScript(work, "copy \"" + work.str() + "/listing.txt\" lpt1:\r\n",
                                        {{"PATH", work / "empty-path"}});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Cannot print \"" + work / "listing.txt" +
+    EXPECT_EQ(run.err, "Cannot print \"" + work.str() + "/listing.txt" +
                            "\": no printer: the print spooler's command lp is not installed\n");
     EXPECT_EQ(run.out, "");
 }
@@ -542,7 +542,7 @@ protected:
         }
         std::string instance = "sorvanetest" + std::to_string(::getpid());
         queue_ = instance;
-        ::chmod(folder_.path().c_str(), 0755);
+        ::chmod(folder_.str().c_str(), 0755);
         out_ = folder_ / "pdf";
         ::mkdir(out_.c_str(), 0777);
         ::chmod(out_.c_str(), 0777);
@@ -564,7 +564,7 @@ protected:
         } else {
             settings_ = "/etc/cups/cups-pdf-" + instance + ".conf";
             std::ofstream settings(settings_);
-            settings << "Out " << out_ << "\nAnonDirName " << out_ << "\nLog " << folder_.path()
+            settings << "Out " << out_ << "\nAnonDirName " << out_ << "\nLog " << folder_.str()
                      << "\n";
         }
         RunResult added = runCommand({"lpadmin", "-p", queue_, "-E", "-v", device, "-P", ppd_});
@@ -644,7 +644,7 @@ protected:
             runCommand({"pdftoppm", "-gray", "-r", std::to_string(kDotsPerInch), pdf, base});
         EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
         std::vector<std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.str())) {
             std::string name = entry.path().string();
             if (name.rfind(base + "-", 0) == 0) {
                 files.push_back(name);
@@ -665,7 +665,7 @@ protected:
     uid_t savedOwner_ = 0;
     gid_t savedGroup_ = 0;
     bool sharedChanged_ = false;
-    TempFolder folder_;
+    TempDir folder_;
     std::string queue_;
     std::string settings_;
     std::string out_;
@@ -759,7 +759,7 @@ void expectInsideMargins(const Picture& page, const Ink& ink) {
 // using the width of the page and staying inside its margins. The previous
 // report printed again comes out the same.
 TEST_F(PdfQueue, EveryEntryPrintsOnOneLine) {
-    TempFolder work;
+    TempDir work;
     std::string tree = work / "Projects";
     ::mkdir(tree.c_str(), 0755);
     for (int i = 0; i < 150; ++i) {
@@ -814,7 +814,7 @@ TEST_F(PdfQueue, EveryEntryPrintsOnOneLine) {
 
 // Lines too long for small type on an upright page print on a turned one.
 TEST_F(PdfQueue, LongLinesTurnThePage) {
-    TempFolder work;
+    TempDir work;
     std::string tree = work / "Deep";
     ::mkdir(tree.c_str(), 0755);
     for (int i = 0; i < 20; ++i) {

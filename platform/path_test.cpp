@@ -3,16 +3,18 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace sorvane::platform {
 namespace {
 
+struct PathCase {
+    std::string path;
+    std::string clean;
+};
+
+#ifndef _WIN32
 TEST(Path, AbsoluteCleanPath) {
-    const struct {
-        std::string path;
-        std::string clean;
-    } cases[] = {
+    const PathCase cases[] = {
         {"/", "/"},
         {"///", "/"},
         {"/home/user", "/home/user"},
@@ -29,10 +31,17 @@ TEST(Path, AbsoluteCleanPath) {
         {"../../../..", "/"},
         {"", "/base/dir"},
         {"C:\\*.*", "/base/dir/C:\\*.*"}, // a backslash is part of a name here
+        {"/srv/caf\xc3\xa9/./x", "/srv/caf\xc3\xa9/x"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(absoluteCleanPath(c.path, "/base/dir"), c.clean) << c.path;
     }
+}
+
+TEST(Path, ParentOfACleanPath) {
+    EXPECT_EQ(parentPath("/"), "/");
+    EXPECT_EQ(parentPath("/home"), "/");
+    EXPECT_EQ(parentPath("/home/user"), "/home");
 }
 
 TEST(Path, JoinPutsOneSeparatorBetween) {
@@ -41,23 +50,56 @@ TEST(Path, JoinPutsOneSeparatorBetween) {
     EXPECT_EQ(joinPath("/home/", "user"), "/home/user");
     EXPECT_EQ(joinPath("/srv/a b", "*.*"), "/srv/a b/*.*");
 }
+#else
+TEST(Path, AbsoluteCleanPath) {
+    const PathCase cases[] = {
+        {"C:\\", "C:\\"},
+        {"C:\\Users\\me\\", "C:\\Users\\me"},
+        {"C:\\Users\\.\\me\\..\\you", "C:\\Users\\you"},
+        {"C:/Users//me/.", "C:\\Users\\me"},
+        {"C:\\..\\..", "C:\\"},
+        {"docs", "D:\\base\\dir\\docs"},
+        {"..\\pics", "D:\\base\\pics"},
+        {"", "D:\\base\\dir"},
+        {"C:\\caf\xc3\xa9\\x", "C:\\caf\xc3\xa9\\x"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(absoluteCleanPath(c.path, "D:\\base\\dir"), c.clean) << c.path;
+    }
+}
+
+TEST(Path, ParentOfACleanPath) {
+    EXPECT_EQ(parentPath("C:\\"), "C:\\");
+    EXPECT_EQ(parentPath("C:\\Users"), "C:\\");
+    EXPECT_EQ(parentPath("C:\\Users\\me"), "C:\\Users");
+}
+
+TEST(Path, JoinPutsOneSeparatorBetween) {
+    EXPECT_EQ(joinPath("C:\\", "Windows"), "C:\\Windows");
+    EXPECT_EQ(joinPath("C:\\Users", "me"), "C:\\Users\\me");
+    EXPECT_EQ(joinPath("C:/Users/", "me"), "C:/Users/me");
+}
+#endif
 
 TEST(Path, CurrentDirectoryIsAbsolute) {
     EXPECT_EQ(std::filesystem::path(currentDirectory()), std::filesystem::current_path());
 }
 
+#ifndef _WIN32
+// Windows does not remove a folder that is some process's current directory.
 TEST(Path, CurrentDirectoryThatWasRemovedIsTheRoot) {
     const std::filesystem::path previous = std::filesystem::current_path();
     {
         test::TempDir dir;
         std::filesystem::create_directory(dir / "gone");
-        ASSERT_EQ(::chdir((dir / "gone").c_str()), 0);
+        std::filesystem::current_path(dir / "gone");
         std::filesystem::remove(dir / "gone");
         EXPECT_EQ(currentDirectory(), "/");
         std::filesystem::current_path(previous);
     }
     EXPECT_EQ(std::filesystem::current_path(), previous);
 }
+#endif
 
 } // namespace
 } // namespace sorvane::platform
