@@ -510,6 +510,7 @@ TEST_F(MainWindowTest, PrintModeTellsBeforeTheScriptRuns) {
 
 TEST_F(MainWindowTest, PreviousReportButtons) {
     installRecorder();
+    test::writeFile(listingFile(), "old listing\r\n");
     // Enter on a focused button presses that button, not "&OK".
     window->commandViewPreviousReport->setFocus();
     QTest::keyClick(window->commandViewPreviousReport, Qt::Key_Return);

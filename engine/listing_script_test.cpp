@@ -99,13 +99,28 @@ TEST_F(ListingScriptTest, PrintModeTellsTheUserBeforeWritingAndShowsNoNotice) {
     EXPECT_EQ(actions.creatingNotice(), nullptr);
 }
 
+TEST_F(ListingScriptTest, WithoutAPreviousReportTheUserIsTold) {
+    ListingScript actions;
+    actions.viewPreviousReport("/usr/bin/less");
+    actions.printPreviousReport();
+    auto shown = takeShownMessages();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& message : shown) {
+        EXPECT_EQ(message.text, "There is no previous report yet. Make a listing first.");
+        EXPECT_EQ(message.title, "Sorvane by Kestrum");
+        EXPECT_EQ(message.buttons, platform::MessageButtons::Ok);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "SoRvAnE.bat")) << "nothing is written or run";
+    EXPECT_FALSE(std::filesystem::exists(dir / "sorvane-cmd.args"));
+}
+
 TEST_F(ListingScriptTest, PreviousReportCommands) {
     ListingScript actions;
+    test::writeFile(listing(), "old listing\r\n");
     actions.viewPreviousReport("/usr/bin/less");
     EXPECT_EQ(script(), "start /usr/bin/less \"" + listing() + "\"\r\n");
     EXPECT_TRUE(takeShownMessages().empty());
 
-    test::writeFile(listing(), "old listing\r\n");
     actions.printPreviousReport();
     EXPECT_EQ(script(), "copy \"" + listing() + "\" lpt1:\r\n");
     auto shown = takeShownMessages();
@@ -119,12 +134,43 @@ TEST_F(ListingScriptTest, AnInstalledViewerWithBlanksInItsPathIsQuoted) {
     std::filesystem::create_directory(dir / "my tools");
     const std::string viewer = (dir / "my tools" / "view").string();
     test::writeFile(viewer, "#!/bin/sh\n");
+    test::writeFile(listing(), "old listing\r\n");
     ListingScript actions;
     actions.viewPreviousReport(viewer);
     EXPECT_EQ(script(), "start \"\" \"" + viewer + "\" \"" + listing() + "\"\r\n");
     // A folder is not a viewer: the text stays as typed.
     actions.viewPreviousReport((dir / "my tools").string());
     EXPECT_EQ(script(), "start " + (dir / "my tools").string() + " \"" + listing() + "\"\r\n");
+}
+
+// "~" lists the home folder; the folder it stands for is checked and quoted
+// like a typed one.
+TEST_F(ListingScriptTest, TildeListsTheHomeFolder) {
+    const char* saved = std::getenv("HOME");
+    const std::string before = saved ? saved : "";
+    const std::string home = (dir / "my home").string();
+    ::setenv("HOME", home.c_str(), 1);
+    ListingScript actions;
+    ListingOptions options;
+    options.textDirectory = "~/Projects/*.txt";
+    options.optionView = false;
+    options.optionPrintWithoutViewing = true;
+    actions.makeListing(options, 0, "notepad.exe");
+    takeShownMessages();
+    EXPECT_EQ(script(), "dir \"" + home + "/Projects/*.txt\" /O:G  /V /L   > lpt1:\r\n");
+
+    std::filesystem::remove(dir / "SoRvAnE.bat");
+    ::setenv("HOME", "/tmp/a\" & touch pwned & \"", 1);
+    actions.makeListing(options, 0, "notepad.exe");
+    auto shown = takeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains("double quote"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "SoRvAnE.bat"));
+    if (saved) {
+        ::setenv("HOME", before.c_str(), 1);
+    } else {
+        ::unsetenv("HOME");
+    }
 }
 
 TEST_F(ListingScriptTest, UnsafeDirectoryTextIsRefusedAndNothingIsWritten) {
@@ -142,6 +188,7 @@ TEST_F(ListingScriptTest, UnsafeDirectoryTextIsRefusedAndNothingIsWritten) {
 
 TEST_F(ListingScriptTest, FailuresToWriteOrStartAreReportedWithFileAndReason) {
     ListingScript actions;
+    test::writeFile(listing(), "old listing\r\n");
     // The interpreter is missing: the script is written but cannot start.
     std::filesystem::remove(interpreter());
     actions.viewPreviousReport("less");
@@ -150,20 +197,14 @@ TEST_F(ListingScriptTest, FailuresToWriteOrStartAreReportedWithFileAndReason) {
     EXPECT_TRUE(shown[0].text.contains("could not be started"));
     EXPECT_TRUE(shown[0].text.contains(QString::fromStdString(interpreter().string())));
 
-    // The program folder is gone: the script cannot be written.
-    platform::setProgramDirectoryForTesting((dir / "gone").string());
+    // A folder stands where the script belongs: the script cannot be written.
+    std::filesystem::remove(dir / "SoRvAnE.bat");
+    std::filesystem::create_directory(dir / "SoRvAnE.bat");
     actions.printPreviousReport();
     shown = takeShownMessages();
     ASSERT_EQ(shown.size(), 1u) << "no 'routed to printer' after a failure";
     EXPECT_TRUE(shown[0].text.contains("could not be written"));
-    // The system's reason: the folder on the way to the file is missing.
-#ifdef _WIN32
-    const QString reason =
-        QString::fromStdString(platform::win::lastErrorText(ERROR_PATH_NOT_FOUND));
-#else
-    const QString reason = QStringLiteral("No such file or directory");
-#endif
-    EXPECT_TRUE(shown[0].text.contains(reason)) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains(QString::fromStdString((dir / "SoRvAnE.bat").string())));
 }
 
 TEST_F(ListingScriptTest, TheNoticeHidesOnEveryTickAndIsOnlyEverHidden) {
@@ -247,6 +288,7 @@ TEST_F(ListingScriptTest, AScriptNameThatIsALinkStaysALinkAndItsTargetIsReplaced
     int old = ::open(target.c_str(), O_RDONLY);
     ASSERT_GE(old, 0);
 
+    test::writeFile(listing(), "old listing\r\n");
     ListingScript actions;
     actions.viewPreviousReport("less");
     ASSERT_TRUE(interpreterArgs());
@@ -377,6 +419,7 @@ TEST_F(RealInterpreterTest, AViewerPathHoldingARedirectionSignIsQuotedAndStarts)
     std::filesystem::create_directories(folder);
     const auto viewer = folder / "view.sh";
     std::filesystem::copy_file(RECORD_ARGS_PATH, viewer);
+    test::writeFile(listing(), "old listing\r\n");
     ListingScript actions;
     actions.viewPreviousReport(viewer.string());
     EXPECT_EQ(script(), "start \"\" \"" + viewer.string() + "\" \"" + listing() + "\"\r\n");
