@@ -98,9 +98,12 @@ OpenFileDialog::OpenFileDialog(QWidget* parent, const OpenFileOptions& options) 
     }
     dialog_ = std::make_unique<QFileDialog>(parent, options.title);
     QFileDialog& dialog = *dialog_;
-    // Qt's own dialog everywhere: the desktop's would keep a history of its
-    // own in the home folder and cannot filter by permission.
+#ifndef Q_OS_WIN
+    // Qt's own dialog on Linux desktops: the desktop's would keep a history of
+    // its own in the home folder and cannot filter by permission. Windows
+    // keeps its own file dialog, whose filters match programs by extension.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+#endif
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The dialog never offers to open a file read-only.
