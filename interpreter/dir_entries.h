@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <time.h> // timespec, which not every C++ library puts in std
 #include <vector>
 
 namespace sorvane::cmd {
@@ -38,8 +39,8 @@ inline bool isDotName(const char* name) {
 struct Entry {
     std::uint64_t text = 0; // offset of the name in Entries::text
     std::uint64_t size = 0;
-    std::timespec changed{};
-    std::timespec accessed{};
+    timespec changed{};
+    timespec accessed{};
     std::uint16_t nameLength = 0;
     std::uint16_t keyLength = 0; // 0: the key is the name itself
     std::uint16_t targetLength = 0;

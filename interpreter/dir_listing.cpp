@@ -49,9 +49,8 @@ void Lister::list(const std::string& spec, DirResult& result) {
         // The nearest folder that exists (and whose path the kernel takes
         // whole) tells the volume.
         std::string existing = target.folder;
-        while (existing != "/" && !isDirectoryPath(existing)) {
-            std::size_t slash = existing.rfind('/');
-            existing = slash == 0 || slash == std::string::npos ? "/" : existing.substr(0, slash);
+        while (!isRootPath(existing) && !isDirectoryPath(existing)) {
+            existing = parentFolder(existing);
         }
         volume = volumeOf(existing);
         out_.line(volumeLabelLine(volume));
@@ -164,7 +163,7 @@ void Lister::list(const std::string& spec, DirResult& result) {
             opened = openFolderNoLinks(child);
         } else {
             const std::string& from = stack[base - 1].folder;
-            std::size_t skip = from.size() + (from == "/" ? 0 : 1);
+            std::size_t skip = from.size() + (from.back() == '/' ? 0 : 1);
             opened = openFolderBelow(stack[base - 1].handle, child.substr(skip));
         }
         visit(std::move(child), opened);

@@ -21,7 +21,7 @@ std::string_view extensionOf(std::string_view key) {
     return dot == std::string_view::npos ? std::string_view() : key.substr(dot + 1);
 }
 
-int compareTimes(const std::timespec& a, const std::timespec& b) {
+int compareTimes(const timespec& a, const timespec& b) {
     if (a.tv_sec != b.tv_sec) {
         return a.tv_sec < b.tv_sec ? -1 : 1;
     }

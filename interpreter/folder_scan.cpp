@@ -1,11 +1,12 @@
 #include "interpreter/folder_scan.h"
 
+#include "interpreter/paths.h"
 #include "interpreter/text.h"
 
 namespace sorvane::cmd {
 
 std::string problemPath(const std::string& path) {
-    return printableText(path);
+    return printableText(nativePath(path));
 }
 
 } // namespace sorvane::cmd

@@ -1,14 +1,11 @@
 #include "interpreter/interpreter.h"
 
+#include "interpreter/file_access.h"
+#include "interpreter/folder_access.h"
+#include "interpreter/paths.h"
 #include "interpreter/printer.h"
 #include "interpreter/script.h"
 #include "interpreter/text.h"
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace sorvane::cmd {
 namespace {
@@ -29,7 +26,7 @@ std::string baseName(const std::string& path) {
 
 // Where one command line's output goes, set up before the command runs.
 struct Destination {
-    int fd = STDOUT_FILENO;
+    int fd = standardOutput();
     bool owned = false;
     bool printer = false;
     std::string problem;
@@ -39,16 +36,6 @@ struct Destination {
     std::string temporary;
     std::string path;
 };
-
-// Whether ">" may replace the target by renaming: it is a regular file or
-// does not exist yet. Devices, pipes and the like are written in place.
-bool replaceableByRename(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
-        return errno == ENOENT;
-    }
-    return S_ISREG(info.st_mode);
-}
 
 Destination openDestination(const CommandLine& line) {
     Destination destination;
@@ -66,14 +53,11 @@ Destination openDestination(const CommandLine& line) {
         destination.printer = true;
         return destination;
     }
-    std::string path = isNullDevice(target) ? std::string("/dev/null") : slashes(target);
+    std::string path = isNullDevice(target) ? std::string(nullDevicePath()) : slashes(target);
     if (!line.output->append && !isNullDevice(target) && replaceableByRename(path)) {
-        std::string temporary = path + ".XXXXXX";
-        int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        std::string temporary;
+        int fd = createFileBeside(path, &temporary);
         if (fd >= 0) {
-            mode_t mask = ::umask(0);
-            ::umask(mask);
-            ::fchmod(fd, 0666 & ~mask);
             destination.fd = fd;
             destination.owned = true;
             destination.temporary = temporary;
@@ -83,10 +67,10 @@ Destination openDestination(const CommandLine& line) {
         // A folder that takes no new files may still let the file be
         // rewritten in place.
     }
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (line.output->append ? O_APPEND : O_TRUNC);
-    destination.fd = ::open(path.c_str(), flags, 0666);
+    std::string error;
+    destination.fd = openForWriting(path, line.output->append, &error);
     if (destination.fd < 0) {
-        destination.problem = "Cannot write to " + path + ": " + std::strerror(errno);
+        destination.problem = "Cannot write to " + path + ": " + error;
         return destination;
     }
     destination.owned = true;
@@ -193,12 +177,13 @@ bool Interpreter::runLine(const std::string& text) {
         }
     }
     if (destination.owned) {
-        ::close(destination.fd);
+        closeFile(destination.fd);
     }
-    if (!destination.temporary.empty() &&
-        ::rename(destination.temporary.c_str(), destination.path.c_str()) != 0) {
-        problems_.report("Cannot write to " + destination.path + ": " + std::strerror(errno));
-        ::unlink(destination.temporary.c_str());
+    if (!destination.temporary.empty()) {
+        if (auto error = moveIntoPlace(destination.temporary, destination.path)) {
+            problems_.report("Cannot write to " + destination.path + ": " + *error);
+            removeFileAt(destination.temporary);
+        }
     }
     return true;
 }
@@ -211,7 +196,7 @@ void Interpreter::runDirCommand(const std::vector<Word>& arguments, Output& out,
         return;
     }
     DirResult result = runDir(parse.options, formats_, out, problems_);
-    title = "Sorvane listing of " + result.listedFolder;
+    title = "Sorvane listing of " + nativePath(result.listedFolder);
 }
 
 void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out) {
@@ -228,12 +213,8 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
         return;
     }
     std::string source = slashes(paths[0]);
-    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (in < 0 || ::fstat(in, &info) != 0 || S_ISDIR(info.st_mode)) {
-        if (in >= 0) {
-            ::close(in);
-        }
+    int in = openForReading(source);
+    if (in < 0) {
         problems_.report("The system cannot find the file specified: " + source);
         return;
     }
@@ -241,42 +222,39 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
     if (isPrinterDevice(target)) {
         if (auto error = printThroughSpooler(in, "Sorvane listing " + baseName(source))) {
             problems_.report("Cannot print \"" + source + "\": " + *error);
-            ::close(in);
+            closeFile(in);
             return;
         }
-        ::close(in);
+        closeFile(in);
         out.line("        1 file(s) copied.");
         return;
     }
-    target = isNullDevice(target) ? std::string("/dev/null") : slashes(target);
-    struct stat targetInfo {};
-    if (::stat(target.c_str(), &targetInfo) == 0 && S_ISDIR(targetInfo.st_mode)) {
+    target = isNullDevice(target) ? std::string(nullDevicePath()) : slashes(target);
+    if (isDirectoryPath(target)) {
         target += '/';
         target += baseName(source);
     }
-    if (::stat(target.c_str(), &targetInfo) == 0 && targetInfo.st_dev == info.st_dev &&
-        targetInfo.st_ino == info.st_ino) {
+    if (isSameFile(in, target)) {
         problems_.report("The file cannot be copied onto itself: " + source);
-        ::close(in);
+        closeFile(in);
         return;
     }
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string error;
+    int fd = openForWriting(target, false, &error);
     if (fd < 0) {
-        problems_.report("Cannot copy to " + target + ": " + std::strerror(errno));
-        ::close(in);
+        problems_.report("Cannot copy to " + target + ": " + error);
+        closeFile(in);
         return;
     }
-    Output copy(fd);
+    Output copy(fd, Output::Bytes);
     char buffer[65536];
-    ssize_t got;
-    while ((got = ::read(in, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
-        if (got > 0) {
-            copy.write(std::string_view(buffer, static_cast<std::size_t>(got)));
-        }
+    long got;
+    while ((got = readFrom(in, buffer, sizeof buffer)) > 0) {
+        copy.write(std::string_view(buffer, static_cast<std::size_t>(got)));
     }
     copy.flush();
-    ::close(in);
-    ::close(fd);
+    closeFile(in);
+    closeFile(fd);
     if (!copy.error().empty()) {
         problems_.report("Cannot copy to " + target + ": " + copy.error());
         return;

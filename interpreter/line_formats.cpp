@@ -33,7 +33,7 @@ LineWriter::LineWriter(const DirOptions& options, const LocaleFormats& formats, 
 }
 
 std::string LineWriter::shownPath(const std::string& path) const {
-    return printableText(options_.lowercase ? toLowerText(path) : path);
+    return printableText(nativePath(options_.lowercase ? toLowerText(path) : path));
 }
 
 void LineWriter::appendName(std::string& line, const Entries& entries, const Entry& entry) const {

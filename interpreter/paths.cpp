@@ -8,8 +8,14 @@
 namespace sorvane::cmd {
 
 std::string normalisePath(const std::string& path) {
+    std::size_t root = rootLength(path);
+    std::string result = root == 0 ? std::string("/") : path.substr(0, root);
+    if (result.back() != '/') {
+        result += '/'; // "C:" is the drive's root
+    }
+    const std::size_t rootSize = result.size();
     std::vector<std::string_view> parts;
-    std::string_view rest = path;
+    std::string_view rest = std::string_view(path).substr(root);
     while (!rest.empty()) {
         std::size_t slash = rest.find('/');
         std::string_view part = rest.substr(0, slash);
@@ -25,18 +31,36 @@ std::string normalisePath(const std::string& path) {
         }
         rest.remove_prefix(slash + 1);
     }
-    std::string result;
     for (std::string_view part : parts) {
-        result += '/';
+        if (result.size() > rootSize) {
+            result += '/';
+        }
         result += part;
     }
-    return result.empty() ? "/" : result;
+    return result;
+}
+
+bool isRootPath(const std::string& path) {
+    std::size_t root = rootLength(path);
+    return root > 0 && root >= path.size();
+}
+
+std::string parentFolder(const std::string& path) {
+    if (isRootPath(path)) {
+        return path;
+    }
+    std::size_t slash = path.rfind('/');
+    std::size_t root = rootLength(path);
+    if (slash == std::string::npos || slash < root) {
+        return normalisePath(path.substr(0, root));
+    }
+    return normalisePath(path.substr(0, std::max(slash, root)));
 }
 
 SpecTarget resolveSpec(std::string spec, const std::string& cwd,
                        bool (*isDirectory)(const std::string& path)) {
     std::replace(spec.begin(), spec.end(), '\\', '/');
-    std::string absolute = !spec.empty() && spec.front() == '/' ? spec : cwd + "/" + spec;
+    std::string absolute = anchoredPath(spec, cwd);
     bool endsInSeparator = !spec.empty() && spec.back() == '/';
     std::string whole = normalisePath(absolute);
     if (spec.empty() || endsInSeparator || (!hasWildcard(spec) && isDirectory(whole))) {

@@ -29,7 +29,19 @@ bool isWindowsViewerName(const std::string& name);
 struct StartPlan {
     std::vector<std::string> argv; // empty when there is nothing to start
     std::optional<std::string> problem;
+    // argv is {document}, to be opened by the system's shell with the
+    // application associated with it (Windows), not a program to run.
+    bool shellOpen = false;
 };
+
+// The system's own part of start: how a document or address is opened with
+// its default application (xdg-open on POSIX, the shell on Windows); how a
+// file named after a Windows viewer name is written; whether a path exists.
+void planDocumentOpen(const std::string& target, StartPlan& plan);
+std::string viewerArgumentPath(const std::string& text);
+bool pathExists(const std::string& path);
+// Opens the document with its associated application; the reason on failure.
+std::optional<std::string> shellOpen(const std::string& document);
 
 // start [""] PROGRAM ARGS...: a quoted first word followed by more words is
 // the window title and is ignored; an unquoted first word is the program even

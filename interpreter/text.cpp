@@ -1,6 +1,7 @@
 #include "interpreter/text.h"
 
-#include <cwctype>
+#include "interpreter/case_mapping.h"
+
 #include <vector>
 
 namespace sorvane::cmd {
@@ -94,7 +95,7 @@ char32_t lower(char32_t c) {
     if (c > 0x10FFFF) {
         return c;
     }
-    return static_cast<char32_t>(std::towlower(static_cast<std::wint_t>(c)));
+    return systemLower(c);
 }
 
 // The next character of text folded to lower case.

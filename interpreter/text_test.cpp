@@ -147,5 +147,42 @@ TEST(ResolveSpec, SplitsFolderAndPattern) {
     }
 }
 
+#ifdef _WIN32
+bool windowsIsDirectory(const std::string& path) {
+    return path == "C:/Users/u/My Docs" || path == "D:/" || path == "//server/share/docs";
+}
+
+TEST(ResolveSpec, WindowsDrivesAndShares) {
+    struct Case {
+        const char* spec;
+        const char* folder;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {"C:\\Users\\u\\My Docs", "C:/Users/u/My Docs", "*"},
+        {"C:\\Users\\u\\*.txt", "C:/Users/u", "*.txt"},
+        {"C:\\*.*", "C:/", "*.*"},
+        {"C:\\", "C:/", "*"},
+        {"D:", "D:/", "*"},
+        {"D:notes.txt", "D:/", "notes.txt"},
+        {"\\Windows\\*.ini", "C:/Windows", "*.ini"},
+        {"..\\..\\..\\..\\x", "C:/", "x"},
+        {"My Docs", "C:/Users/u/My Docs", "*"},
+        {"\\\\server\\share\\docs", "//server/share/docs", "*"},
+        {"\\\\server\\share\\docs\\*.doc", "//server/share/docs", "*.doc"},
+        {"\\\\server\\share\\..\\..", "//server/share/", "*"},
+    };
+    for (const auto& c : cases) {
+        SpecTarget target = resolveSpec(c.spec, "C:/Users/u", windowsIsDirectory);
+        EXPECT_EQ(target.folder, c.folder) << c.spec;
+        EXPECT_EQ(target.pattern, c.pattern) << c.spec;
+    }
+    EXPECT_EQ(nativePath("//server/share/docs"), "\\\\server\\share\\docs");
+    EXPECT_EQ(parentFolder("C:/Users"), "C:/");
+    EXPECT_EQ(parentFolder("C:/"), "C:/");
+    EXPECT_EQ(parentFolder("//server/share/docs"), "//server/share/");
+}
+#endif
+
 } // namespace
 } // namespace sorvane::cmd

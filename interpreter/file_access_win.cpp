@@ -1,0 +1,148 @@
+#include "interpreter/file_access.h"
+#include "interpreter/system_path_win.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <random>
+#include <sys/stat.h>
+
+namespace sorvane::cmd {
+namespace {
+
+// The reason of the last failure, from the system or the C runtime.
+thread_local std::string lastError;
+
+void rememberSystemError(DWORD error = GetLastError()) {
+    lastError = platform::win::lastErrorText(error);
+}
+
+// A descriptor of the C runtime over a handle of the system: the bytes are
+// written as they are (the texts bring their own line ends).
+int descriptorOf(HANDLE file, int flags) {
+    if (file == INVALID_HANDLE_VALUE) {
+        rememberSystemError();
+        return -1;
+    }
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), flags | _O_BINARY);
+    if (fd < 0) {
+        lastError = std::strerror(errno);
+        CloseHandle(file);
+    }
+    return fd;
+}
+
+} // namespace
+
+int standardOutput() {
+    _setmode(1, _O_BINARY);
+    return 1;
+}
+
+const char* nullDevicePath() {
+    return "NUL";
+}
+
+bool replaceableByRename(const std::string& path) {
+    DWORD attributes = GetFileAttributesW(systemPath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND;
+    }
+    return !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+}
+
+int createFileBeside(const std::string& path, std::string* temporary) {
+    std::random_device seed;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%06x", static_cast<unsigned>(seed() & 0xFFFFFF));
+        std::string name = path + suffix;
+        HANDLE file = CreateFileW(systemPath(name).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
+            continue;
+        }
+        int fd = descriptorOf(file, _O_RDWR);
+        if (fd >= 0) {
+            *temporary = name;
+        }
+        return fd;
+    }
+    return -1;
+}
+
+std::optional<std::string> moveIntoPlace(const std::string& from, const std::string& to) {
+    if (!MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return platform::win::lastErrorText();
+    }
+    return std::nullopt;
+}
+
+void removeFileAt(const std::string& path) {
+    DeleteFileW(systemPath(path).c_str());
+}
+
+int openForWriting(const std::string& path, bool append, std::string* error) {
+    std::wstring name = systemPath(path);
+    bool device = path == nullDevicePath();
+    HANDLE file = CreateFileW(device ? L"NUL" : name.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    int fd = descriptorOf(file, append ? _O_WRONLY | _O_APPEND : _O_WRONLY);
+    if (fd >= 0 && append) {
+        _lseeki64(fd, 0, SEEK_END);
+    }
+    if (fd < 0 && error) {
+        *error = lastError;
+    }
+    return fd;
+}
+
+int openForReading(const std::string& path) {
+    HANDLE file = CreateFileW(systemPath(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return descriptorOf(file, _O_RDONLY);
+}
+
+bool isSameFile(int fd, const std::string& path) {
+    HANDLE open = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    HANDLE named = CreateFileW(systemPath(path).c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION a{}, b{};
+    bool same = GetFileInformationByHandle(open, &a) && GetFileInformationByHandle(named, &b) &&
+                a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+                a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+    CloseHandle(named);
+    return same;
+}
+
+long readFrom(int fd, char* buffer, std::size_t size) {
+    int got = _read(fd, buffer, static_cast<unsigned>(size > 1u << 30 ? 1u << 30 : size));
+    if (got < 0) {
+        lastError = std::strerror(errno);
+    }
+    return got;
+}
+
+bool rewindFile(int fd) {
+    return _lseeki64(fd, 0, SEEK_SET) == 0;
+}
+
+void closeFile(int fd) {
+    _close(fd);
+}
+
+std::string lastFileError() {
+    return lastError;
+}
+
+} // namespace sorvane::cmd
