@@ -4,16 +4,25 @@
 #include "app/main_module.h"
 #include "app/main_window.h"
 #include "app/start_directory.h"
+#include "platform/program_directory.h"
 #include "resources/resources.h"
 
 #include <QApplication>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     sorvane::initResources();
 
     // The whole argument text is the directory to list.
-    sorvane::Main::startDirectory = sorvane::argumentText(argc, argv);
+    const std::vector<std::string> arguments = sorvane::platform::programArguments(argc, argv);
+    std::vector<const char*> texts;
+    for (const auto& argument : arguments) {
+        texts.push_back(argument.c_str());
+    }
+    sorvane::Main::startDirectory =
+        sorvane::argumentText(static_cast<int>(texts.size()), texts.data());
 
     sorvane::frmSorvane window;
     // Every way of ending the program ends it at once.

@@ -7,7 +7,7 @@
 #include "engine/creating_notice.h"
 #include "engine/listing_script.h"
 #include "platform/message_box.h"
-#include "platform/program_directory.h"
+#include "platform/path.h"
 #include "platform/widgets.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
@@ -77,7 +77,7 @@ frmSorvane::frmSorvane(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(picture(QStringLiteral(":/sorvane/icon.svg"), 32, 32)));
+    setWindowIcon(QIcon(picture(QStringLiteral(":/sorvane/icon.png"), 32, 32)));
     platform::setFixedOuterSizeTwips(this, 9540, 4905);
     QFont base = font();
     base.setFamily(QStringLiteral("Arial"));
@@ -124,24 +124,16 @@ void frmSorvane::buildLeftColumn() {
     labelHeading->setFont(large);
     labelHeading->setGeometry(8, 6, 292, 24);
 
-    imagePrintDirectory = new platform::ClickableLabel(this);
-    imagePrintDirectory->setObjectName(QStringLiteral("imagePrintDirectory"));
-    imagePrintDirectory->setPixmap(picture(QStringLiteral(":/sorvane/icon.svg"), 32, 32));
+    const platform::Credit credit = platform::makeCredit(this, 32, true);
+    imagePrintDirectory = credit.icon;
     imagePrintDirectory->setGeometry(176, 32, 32, 32);
-
-    Label2 = new QLabel(QStringLiteral("Freeware by"), this);
+    Label2 = credit.freewareBy;
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setGeometry(210, 34, 90, 16);
-
-    Label4 = new platform::ClickableLabel(QStringLiteral("Kestrum"), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4 = credit.author;
     Label4->setAlignment(Qt::AlignCenter);
     Label4->setGeometry(210, 50, 90, 16);
-
-    // The feedback link connects the clicks itself.
-    platform::makeFeedbackLink(Label4);
-    platform::makeFeedbackLink(imagePrintDirectory);
 
     Label1 = new QLabel(QStringLiteral("Direc&tory\\file.ext"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -183,7 +175,7 @@ void frmSorvane::buildLeftColumn() {
     Image1 = new QLabel(Frame4);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFont(regular);
-    Image1->setPixmap(picture(QStringLiteral(":/sorvane/picture.svg"), 24, 24));
+    Image1->setPixmap(picture(QStringLiteral(":/sorvane/picture.png"), 24, 24));
     Image1->setEnabled(false);
     Image1->setGeometry(14, 64, 24, 24);
 
@@ -420,7 +412,7 @@ void frmSorvane::Form_Load() {
     // 5. The settings: the empty-box colour is taken from the Name box and
     //    the sort boxes are reset, then the options and the user's viewers
     //    are restored.
-    LoadSettings(*this);
+    loadSettingsFile();
 
     // 6. The View option names the selected viewer.
     optionView->setText(qs(viewCaptionFor(viewers.entry(viewers.selectedIndex()))));
@@ -447,6 +439,23 @@ void frmSorvane::replaceViewerSpec() {
 // ---------------------------------------------------------------------------
 // Options
 
+std::array<frmSorvane::CheckBoxOption, 12> frmSorvane::checkBoxes() const {
+    return {{
+        {checkReverseSort, &ListingOptions::checkReverseSort},
+        {checkArchiveReadyFiles, &ListingOptions::checkArchiveReadyFiles},
+        {checkDirectories, &ListingOptions::checkDirectories},
+        {checkReadOnlyFiles, &ListingOptions::checkReadOnlyFiles},
+        {checkSystemFiles, &ListingOptions::checkSystemFiles},
+        {checkHiddenFiles, &ListingOptions::checkHiddenFiles},
+        {checkIncludeSubfolders, &ListingOptions::checkIncludeSubfolders},
+        {checkVerbose, &ListingOptions::checkVerbose},
+        {checkUseWideFormat, &ListingOptions::checkUseWideFormat},
+        {checkBareFormat, &ListingOptions::checkBareFormat},
+        {checkLowercase, &ListingOptions::checkLowercase},
+        {checkGroupDirectoriesFirst, &ListingOptions::checkGroupDirectoriesFirst},
+    }};
+}
+
 ListingOptions frmSorvane::readOptions() const {
     ListingOptions options;
     options.textDirectory = textDirectory->text().toStdString();
@@ -455,21 +464,81 @@ ListingOptions frmSorvane::readOptions() const {
     options.textSize = textSize->text().toStdString();
     options.textDateAndTime = textDateAndTime->text().toStdString();
     options.textDateLastAccessed = textDateLastAccessed->text().toStdString();
-    options.checkReverseSort = platform::checkState(checkReverseSort);
-    options.checkArchiveReadyFiles = platform::checkState(checkArchiveReadyFiles);
-    options.checkDirectories = platform::checkState(checkDirectories);
-    options.checkReadOnlyFiles = platform::checkState(checkReadOnlyFiles);
-    options.checkSystemFiles = platform::checkState(checkSystemFiles);
-    options.checkHiddenFiles = platform::checkState(checkHiddenFiles);
-    options.checkIncludeSubfolders = platform::checkState(checkIncludeSubfolders);
-    options.checkVerbose = platform::checkState(checkVerbose);
-    options.checkUseWideFormat = platform::checkState(checkUseWideFormat);
-    options.checkBareFormat = platform::checkState(checkBareFormat);
-    options.checkLowercase = platform::checkState(checkLowercase);
-    options.checkGroupDirectoriesFirst = platform::checkState(checkGroupDirectoriesFirst);
+    for (const auto& [box, state] : checkBoxes()) {
+        options.*state = platform::checkState(box);
+    }
     options.optionView = optionView->isChecked();
     options.optionPrintWithoutViewing = optionPrintWithoutViewing->isChecked();
     return options;
+}
+
+Settings frmSorvane::readSettings() const {
+    Settings settings;
+    settings.options = readOptions();
+    if (viewerSpec_) {
+        const ViewerList& viewers = viewerSpec_->viewerList();
+        settings.viewers = viewers.entries();
+        settings.selectedViewer = viewers.selectedIndex();
+    }
+    return settings;
+}
+
+namespace {
+
+// Sets one option button of the output group without the group forcing its
+// partner: the settings may leave both off (a listing then prints).
+void setOption(QRadioButton* button, bool value) {
+    QButtonGroup* group = button->group();
+    const bool exclusive = group && group->exclusive();
+    if (group) {
+        group->setExclusive(false);
+    }
+    button->setAutoExclusive(false);
+    button->setChecked(value);
+    button->setAutoExclusive(!group);
+    if (group) {
+        group->setExclusive(exclusive);
+    }
+}
+
+} // namespace
+
+void frmSorvane::applySettings(const Settings& settings) {
+    const ListingOptions& options = settings.options;
+    for (const auto& key : kSortKeys) {
+        QLineEdit* box = sortBox(key.key);
+        const std::string& text = options.sortBox(key.key);
+        box->setText(qs(text));
+        setSortBoxColor(box, text.empty() ? Main::unsetSortColor : QColor(Qt::white));
+    }
+    for (const auto& [box, state] : checkBoxes()) {
+        platform::setCheckState(box, options.*state);
+    }
+    setOption(optionView, options.optionView);
+    setOption(optionPrintWithoutViewing, options.optionPrintWithoutViewing);
+    if (viewerSpec_) {
+        ViewerList& viewers = viewerSpec_->viewerList();
+        for (std::size_t i = static_cast<std::size_t>(viewers.count()); i < settings.viewers.size();
+             ++i) {
+            viewers.addEntry(settings.viewers[i]);
+        }
+        viewers.select(settings.selectedViewer);
+    }
+}
+
+void frmSorvane::saveSettingsFile() {
+    if (auto error = saveSettings(readSettings())) {
+        platform::messageBox(QStringLiteral("The options could not be saved.\n\n%1\n\n%2")
+                                 .arg(qs(settingsFilePath()), qs(*error)),
+                             platform::messageTitle(), platform::MessageButtons::Ok, this);
+    }
+}
+
+void frmSorvane::loadSettingsFile() {
+    Main::unsetSortColor = sortBoxColor(textName);
+    Reset();
+    applySettings(loadSettings(readSettings()));
+    Main::sortPriorityCount = restoredSortPriorityCount(readOptions());
 }
 
 void frmSorvane::textDirectory_Change() {
@@ -486,7 +555,7 @@ void frmSorvane::textDirectory_Change() {
 void frmSorvane::commandOK_Click() {
     // A settings file that cannot be written is reported; the listing is
     // made all the same.
-    SaveSettings(*this);
+    saveSettingsFile();
     makeListingFromControls();
 }
 
@@ -525,14 +594,6 @@ void frmSorvane::commandSpecifyViewer_Click() {
     viewerSpec_->activateWindow();
 }
 
-void frmSorvane::Label4_Click() {
-    platform::openFeedbackLink();
-}
-
-void frmSorvane::imagePrintDirectory_Click() {
-    platform::openFeedbackLink();
-}
-
 // ---------------------------------------------------------------------------
 // Ending the program: at once, nothing saved.
 
@@ -562,17 +623,19 @@ void frmSorvane::Form_Unload() {
     endProgram();
 }
 
-void frmSorvane::Form_Terminate() {
-    endProgram();
-}
-
 void frmSorvane::closeEvent(QCloseEvent* event) {
     Form_Unload();
     event->accept();
 }
 
 void frmSorvane::Command1_Click() {
-    restoreDefaultOptions(this);
+    // The program ends whatever the answer.
+    const auto answer = platform::messageBox(QStringLiteral("Restore options to the default list?"),
+                                             QStringLiteral("Sorvane - Reset Options to Defaults?"),
+                                             platform::MessageButtons::YesNo, this);
+    if (answer == platform::MessageAnswer::Yes) {
+        resetSettings();
+    }
     endProgram();
 }
 
@@ -645,67 +708,17 @@ void frmSorvane::sortBoxClick(QLineEdit* box) {
     setSortBoxColor(box, Qt::white);
 }
 
-void frmSorvane::sortBoxKeyPress(QLineEdit* box) {
-    // The character itself was discarded by the event filter.
-    sortBoxClick(box);
-}
-
-void frmSorvane::textName_Click() {
-    sortBoxClick(textName);
-}
-void frmSorvane::textExtension_Click() {
-    sortBoxClick(textExtension);
-}
-void frmSorvane::textSize_Click() {
-    sortBoxClick(textSize);
-}
-void frmSorvane::textDateAndTime_Click() {
-    sortBoxClick(textDateAndTime);
-}
-void frmSorvane::textDateLastAccessed_Click() {
-    sortBoxClick(textDateLastAccessed);
-}
-void frmSorvane::textName_KeyPress() {
-    sortBoxKeyPress(textName);
-}
-void frmSorvane::textExtension_KeyPress() {
-    sortBoxKeyPress(textExtension);
-}
-void frmSorvane::textSize_KeyPress() {
-    sortBoxKeyPress(textSize);
-}
-void frmSorvane::textDateAndTime_KeyPress() {
-    sortBoxKeyPress(textDateAndTime);
-}
-void frmSorvane::textDateLastAccessed_KeyPress() {
-    sortBoxKeyPress(textDateLastAccessed);
-}
-
 bool frmSorvane::eventFilter(QObject* watched, QEvent* event) {
-    using Handler = void (frmSorvane::*)();
-    struct Box {
-        QLineEdit* box;
-        Handler click;
-        Handler keyPress;
-    };
-    const Box boxes[] = {
-        {textName, &frmSorvane::textName_Click, &frmSorvane::textName_KeyPress},
-        {textExtension, &frmSorvane::textExtension_Click, &frmSorvane::textExtension_KeyPress},
-        {textSize, &frmSorvane::textSize_Click, &frmSorvane::textSize_KeyPress},
-        {textDateAndTime, &frmSorvane::textDateAndTime_Click,
-         &frmSorvane::textDateAndTime_KeyPress},
-        {textDateLastAccessed, &frmSorvane::textDateLastAccessed_Click,
-         &frmSorvane::textDateLastAccessed_KeyPress},
-    };
-    for (const Box& entry : boxes) {
-        if (watched != entry.box) {
+    for (const auto& sort : kSortKeys) {
+        QLineEdit* box = sortBox(sort.key);
+        if (watched != box) {
             continue;
         }
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton) {
-                (this->*entry.click)();
+                sortBoxClick(box);
                 return false;
             }
             // Other buttons would paste the selection or open a menu.
@@ -714,7 +727,7 @@ bool frmSorvane::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (isCharacterKey(key)) {
-                (this->*entry.keyPress)();
+                sortBoxClick(box);
                 return true;
             }
             return editsWithoutCharacter(key);

@@ -4,9 +4,12 @@
 #pragma once
 
 #include "engine/listing_options.h"
+#include "settings/settings_file.h"
 
 #include <QWidget>
+#include <array>
 #include <memory>
+#include <utility>
 
 class QButtonGroup;
 class QCheckBox;
@@ -97,6 +100,15 @@ public:
     // The listing options as the controls hold them now.
     ListingOptions readOptions() const;
 
+    // What the settings file stores, as the controls and the viewer list
+    // hold it now.
+    Settings readSettings() const;
+    // Sets the controls and the viewer list to the settings: sort boxes with
+    // a text are painted white, empty ones get the empty-box colour; viewers
+    // beyond the list's end are appended; an index that names no entry
+    // leaves the selection as it is.
+    void applySettings(const Settings& settings);
+
     // The viewer dialog (it holds the viewer list); replaced by a new one when
     // the user reverts the list. nullptr before Form_Load.
     frmViewerSpec* viewerSpec() const { return viewerSpec_; }
@@ -120,26 +132,10 @@ public slots:
     void commandPrintPreviousReport_Click();
     void commandCancel_Click();
     void Form_Unload();
-    void Form_Terminate();
-    void Label4_Click();
-    void imagePrintDirectory_Click();
     void commandBrowse_Click();
     void commandSpecifyViewer_Click();
     void Command1_Click();
     void commandRefresh_Click();
-
-    void textName_Click();
-    void textExtension_Click();
-    void textSize_Click();
-    void textDateAndTime_Click();
-    void textDateLastAccessed_Click();
-    // A character key in a sort box: the character is discarded and the key
-    // acts as a click.
-    void textName_KeyPress();
-    void textExtension_KeyPress();
-    void textSize_KeyPress();
-    void textDateAndTime_KeyPress();
-    void textDateLastAccessed_KeyPress();
 
 protected:
     // The listing itself, from the controls as they are now.
@@ -150,6 +146,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Each check box with the option it holds.
+    using CheckBoxOption = std::pair<QCheckBox*, CheckState ListingOptions::*>;
+    std::array<CheckBoxOption, 12> checkBoxes() const;
+
     QFont regularFont() const;
     void buildLeftColumn();
     void buildRightColumn();
@@ -158,8 +158,12 @@ private:
                           int x, int y);
     QCheckBox* makeCheck(QWidget* frame, const char* name, const char* caption, const char* toolTip,
                          int x, int y, int width);
+    // A click in a sort box; a character key in one acts as a click too
+    // (the character is discarded).
     void sortBoxClick(QLineEdit* box);
-    void sortBoxKeyPress(QLineEdit* box);
+    // Saves the settings file; tells the user when it cannot be written.
+    void saveSettingsFile();
+    void loadSettingsFile();
     void endProgram();
     frmViewerSpec* createViewerSpec();
     void replaceViewerSpec();

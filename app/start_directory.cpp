@@ -1,6 +1,6 @@
 #include "app/start_directory.h"
 
-#include "viewer/viewer_rules.h"
+#include "platform/text.h"
 
 namespace sorvane {
 
@@ -16,7 +16,7 @@ std::string argumentText(int argc, const char* const* argv) {
 }
 
 std::string directoryTextFor(std::string_view startDirectory) {
-    std::string text = trimBlanks(startDirectory);
+    std::string text = platform::trimBlanks(startDirectory);
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
         text = text.substr(1, text.size() - 2);
     }

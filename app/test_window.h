@@ -34,6 +34,8 @@ protected:
     void TearDown() override {
         window.reset();
         Main::startDirectory.clear();
+        // What the window started writes into the program folder.
+        waitForChildProcesses();
     }
 
     frmViewerSpec& viewer() { return *window->viewerSpec(); }

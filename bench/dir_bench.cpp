@@ -9,6 +9,8 @@
 // through sorvane-cmd and `ls -laR TREE > OUT`, and prints the median wall
 // time of each, their ratio, and each one's peak memory (maximum resident
 // set size). Both run under LC_ALL=C.UTF-8 and TZ=UTC.
+#include "platform/process.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -22,8 +24,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -96,26 +96,16 @@ Sample run(const std::vector<std::string>& argv, const std::string& outPath) {
     if (const char* path = std::getenv("PATH")) {
         env.push_back(std::string("PATH=") + path);
     }
-    std::vector<char*> args, vars;
-    for (const auto& a : argv) {
-        args.push_back(const_cast<char*>(a.c_str()));
-    }
-    args.push_back(nullptr);
-    for (const auto& v : env) {
-        vars.push_back(const_cast<char*>(v.c_str()));
-    }
-    vars.push_back(nullptr);
-
+    sorvane::platform::ProcessOptions options;
+    options.output = outPath;
+    options.environment = env;
     auto start = std::chrono::steady_clock::now();
-    pid_t child = ::fork();
-    if (child == 0) {
-        int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, 0);
-        ::dup2(out, 1);
-        ::execvpe(args[0], args.data(), vars.data());
-        ::_exit(127);
+    sorvane::platform::StartedProcess started = sorvane::platform::startProcess(argv, options);
+    if (started.error) {
+        std::fprintf(stderr, "cannot start %s: %s\n", argv.front().c_str(), started.error->c_str());
+        return Sample{0, 0, 127 << 8};
     }
+    pid_t child = started.id;
     Sample sample;
     rusage usage{};
     while (::wait4(child, &sample.status, 0, &usage) < 0 && errno == EINTR) {

@@ -5,10 +5,9 @@
 #include "chooser/drive_list.h"
 #include "chooser/file_list.h"
 #include "chooser/file_pattern.h"
+#include "platform/path.h"
 #include "platform/widgets.h"
-#include "resources/resources.h"
 
-#include <QDir>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,15 +114,13 @@ void frmChooseDirectory::createControls() {
     commandCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     commandCancel->setAutoDefault(false);
 
-    Label2 = new QLabel(QStringLiteral("Freeware by"), this);
+    const platform::Credit credit = platform::makeCredit(this, 32, true);
+    Label2 = credit.freewareBy;
     Label2->setAlignment(Qt::AlignHCenter);
-    Label4 = new platform::ClickableLabel(QStringLiteral("Kestrum"), this);
+    Label4 = credit.author;
     Label4->setAlignment(Qt::AlignHCenter);
-    platform::makeFeedbackLink(Label4);
-    imagePrintDirectory = new platform::ClickableLabel(this);
-    imagePrintDirectory->setPixmap(picture(QStringLiteral(":/sorvane/icon.svg"), 32, 32));
+    imagePrintDirectory = credit.icon;
     imagePrintDirectory->setAlignment(Qt::AlignHCenter);
-    platform::makeFeedbackLink(imagePrintDirectory);
 
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
@@ -186,7 +183,7 @@ void frmChooseDirectory::Form_Load() {
     // exists: the list opens at the nearest folder that can be read.
     const QString text = textDirectory_ ? textDirectory_->text() : QString();
     folderList->setPath(QString::fromStdString(
-        chooser::nearestReadableDirectory(text.toStdString(), QDir::currentPath().toStdString())));
+        chooser::nearestReadableDirectory(text.toStdString(), platform::currentDirectory())));
     drvList->setDrive(folderList->path());
     txtSearchSpec->setText(kAllFiles);
 }
@@ -224,10 +221,8 @@ void frmChooseDirectory::txtSearchSpec_GotFocus() {
 void frmChooseDirectory::commandOK_Click() {
     const QString path = folderList->path();
     if (textDirectory_) {
-        if (!path.endsWith(QLatin1Char('/')))
-            textDirectory_->setText(path + QLatin1Char('/') + txtSearchSpec->text());
-        else
-            textDirectory_->setText(path + txtSearchSpec->text());
+        textDirectory_->setText(QString::fromStdString(
+            platform::joinPath(path.toStdString(), txtSearchSpec->text().toStdString())));
     }
     hide();
 }

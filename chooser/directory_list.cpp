@@ -1,8 +1,8 @@
 #include "chooser/directory_list.h"
 
 #include "chooser/directory_reader.h"
+#include "platform/path.h"
 
-#include <QDir>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -30,7 +30,7 @@ DirectoryList::DirectoryList(QWidget* parent) : QTreeWidget(parent) {
 
 bool DirectoryList::setPath(const QString& path) {
     const QString clean = QString::fromStdString(
-        absoluteCleanPath(path.toStdString(), QDir::currentPath().toStdString()));
+        platform::absoluteCleanPath(path.toStdString(), platform::currentDirectory()));
     if (clean == path_ && !entries_.isEmpty()) {
         setHighlightedIndex(pathIndex_);
         return true;
@@ -77,7 +77,8 @@ bool DirectoryList::show(const QString& path, const QString& highlight) {
     for (const std::string& name : contents->directories) {
         const QString text = QString::fromStdString(name);
         auto* item = new QTreeWidgetItem(parent, QStringList(text));
-        item->setData(0, Qt::UserRole, QString::fromStdString(joinPath(path.toStdString(), name)));
+        item->setData(0, Qt::UserRole,
+                      QString::fromStdString(platform::joinPath(path.toStdString(), name)));
         item->setIcon(0, closedIcon);
         entries_.append(item);
     }

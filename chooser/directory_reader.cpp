@@ -1,6 +1,7 @@
 #include "chooser/directory_reader.h"
 
 #include "chooser/file_pattern.h"
+#include "platform/path.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -17,7 +18,7 @@ void sortForDisplay(std::vector<std::string>& names) {
     std::vector<std::pair<std::u32string, std::string>> keyed;
     keyed.reserve(names.size());
     for (std::string& name : names)
-        keyed.emplace_back(foldCase(name), std::move(name));
+        keyed.emplace_back(platform::foldCase(name), std::move(name));
     std::sort(keyed.begin(), keyed.end());
     names.clear();
     for (auto& entry : keyed)
@@ -52,42 +53,11 @@ std::optional<DirectoryContents> readDirectory(const std::string& path) {
     return contents;
 }
 
-std::string absoluteCleanPath(const std::string& path, const std::string& baseDirectory) {
-    std::string whole = path;
-    if (whole.empty() || whole.front() != '/')
-        whole = baseDirectory + "/" + whole;
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= whole.size()) {
-        std::size_t end = whole.find('/', start);
-        if (end == std::string::npos)
-            end = whole.size();
-        std::string part = whole.substr(start, end - start);
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(std::move(part));
-        }
-        start = end + 1;
-    }
-    std::string clean;
-    for (const std::string& part : parts)
-        clean += "/" + part;
-    return clean.empty() ? "/" : clean;
-}
-
 std::string parentPath(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0)
         return "/";
     return path.substr(0, slash);
-}
-
-std::string joinPath(const std::string& directory, const std::string& name) {
-    if (!directory.empty() && directory.back() == '/')
-        return directory + name;
-    return directory + "/" + name;
 }
 
 std::string nearestReadableDirectory(const std::string& text, const std::string& baseDirectory) {
@@ -97,7 +67,7 @@ std::string nearestReadableDirectory(const std::string& text, const std::string&
         return !error;
     };
     if (!text.empty()) {
-        std::string candidate = absoluteCleanPath(text, baseDirectory);
+        std::string candidate = platform::absoluteCleanPath(text, baseDirectory);
         for (;;) {
             if (readable(candidate))
                 return candidate;
@@ -106,7 +76,7 @@ std::string nearestReadableDirectory(const std::string& text, const std::string&
             candidate = parentPath(candidate);
         }
     }
-    const std::string base = absoluteCleanPath(baseDirectory, "/");
+    const std::string base = platform::absoluteCleanPath(baseDirectory, "/");
     if (readable(base))
         return base;
     return "/";

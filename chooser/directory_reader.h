@@ -20,11 +20,6 @@ struct DirectoryContents {
 // be read).
 std::optional<DirectoryContents> readDirectory(const std::string& path);
 
-// The absolute, clean form of a path typed by the user: relative paths are
-// taken from the base directory, "." and ".." and doubled separators are
-// resolved by text, a trailing separator is dropped (except at the root).
-std::string absoluteCleanPath(const std::string& path, const std::string& baseDirectory);
-
 // The folder to open for a text that may not name a readable directory (it
 // may end in a file pattern, or name nothing that exists): the text itself
 // when it is one, else the nearest readable folder above it, else the base
@@ -33,8 +28,5 @@ std::string nearestReadableDirectory(const std::string& text, const std::string&
 
 // The parent of a clean absolute path; the root is its own parent.
 std::string parentPath(const std::string& path);
-
-// A directory and a name within it, without doubling the separator at the root.
-std::string joinPath(const std::string& directory, const std::string& name);
 
 } // namespace sorvane::chooser

@@ -79,35 +79,10 @@ TEST(DirectoryReader, NothingForADirectoryWithoutReadPermission) {
     fs::permissions(dir / "locked", fs::perms::owner_all);
 }
 
-TEST(DirectoryReader, AbsoluteCleanPath) {
-    const struct {
-        std::string path;
-        std::string clean;
-    } cases[] = {
-        {"/", "/"},
-        {"/home/user", "/home/user"},
-        {"/home/user/", "/home/user"},
-        {"//home///user//", "/home/user"},
-        {"/home/./user/.", "/home/user"},
-        {"/home/user/../other", "/home/other"},
-        {"/..", "/"},
-        {"/../../etc", "/etc"},
-        {"docs", "/base/dir/docs"},
-        {"./docs/../pics", "/base/dir/pics"},
-        {"..", "/base"},
-        {"", "/base/dir"},
-        {"C:\\*.*", "/base/dir/C:\\*.*"}, // a backslash is part of a name here
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(absoluteCleanPath(c.path, "/base/dir"), c.clean) << c.path;
-}
-
-TEST(DirectoryReader, ParentAndJoin) {
+TEST(DirectoryReader, Parent) {
     EXPECT_EQ(parentPath("/"), "/");
     EXPECT_EQ(parentPath("/home"), "/");
     EXPECT_EQ(parentPath("/home/user"), "/home");
-    EXPECT_EQ(joinPath("/", "etc"), "/etc");
-    EXPECT_EQ(joinPath("/home", "user"), "/home/user");
 }
 
 TEST(DirectoryReader, NearestReadableDirectoryOfATypedText) {

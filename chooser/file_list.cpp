@@ -2,8 +2,7 @@
 
 #include "chooser/directory_reader.h"
 #include "chooser/file_pattern.h"
-
-#include <QDir>
+#include "platform/path.h"
 
 namespace sorvane::chooser {
 
@@ -16,7 +15,7 @@ FileList::FileList(QWidget* parent)
 
 bool FileList::setPath(const QString& path) {
     const std::string clean =
-        absoluteCleanPath(path.toStdString(), QDir::currentPath().toStdString());
+        platform::absoluteCleanPath(path.toStdString(), platform::currentDirectory());
     std::optional<DirectoryContents> contents = readDirectory(clean);
     if (!contents)
         return false;

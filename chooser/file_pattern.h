@@ -1,6 +1,8 @@
 // The file list's pattern: which patterns it takes and which names they match.
 #pragma once
 
+#include "platform/unicode.h"
+
 #include <string>
 #include <string_view>
 
@@ -15,12 +17,11 @@ inline constexpr std::string_view kAllFiles = "*.*";
 // error.
 bool patternRefused(std::string_view pattern);
 
-// Matches a file name against a pattern, both UTF-8, without regard to case:
-// "*" stands for any run of characters, "?" for exactly one. As with the
-// command interpreter's patterns, a pattern ending in ".*" also matches names
-// without an extension ("*.*" matches every name) and one ending in "." matches
-// only names without an extension. As in the shell, a name that begins with a
-// dot (a hidden file) matches only a pattern that begins with a dot.
+// Matches a file name against a pattern as the command interpreter does (the
+// platform's wildcard patterns: "*", "?", case ignored, "*.*" for every name,
+// "*." for names without an extension). As in the shell, a name that begins
+// with a dot (a hidden file) matches only a pattern that begins with a dot;
+// an empty pattern matches nothing.
 bool matchesPattern(std::string_view pattern, std::string_view name);
 
 // The same match with the pattern prepared once, for filtering many names.
@@ -30,12 +31,10 @@ public:
     bool matches(std::string_view name) const;
 
 private:
-    std::u32string folded_;
+    platform::WildcardPattern pattern_;
+    bool empty_ = true;
     bool hidden_ = false; // begins with a dot
 };
-
-// The name as compared without regard to case.
-std::u32string foldCase(std::string_view text);
 
 // Orders names for display: without regard to case first, then by their bytes
 // so that the order is total.

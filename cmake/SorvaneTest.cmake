@@ -30,12 +30,24 @@ function(sorvane_add_test)
         target_link_libraries(${T_NAME} PRIVATE sorvane_core GTest::gtest GTest::gtest_main
                               ${T_LIBS})
     endif()
+    # GCC 12 at -O3 warns of overlapping copies inside std::string when a
+    # short literal is assigned (GCC bug 105329); the tests do that a lot.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+       AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${T_NAME} PRIVATE -Wno-restrict)
+    endif()
     target_compile_definitions(${T_NAME} PRIVATE
         SORVANE_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
         SORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    # Through SorvaneRunTest.cmake, so that a GoogleTest skip is reported as
+    # a skip, and never hides a failure.
+    add_test(NAME ${T_NAME}
+             COMMAND ${CMAKE_COMMAND}
+                     "-DTEST_COMMAND=${CMAKE_CROSSCOMPILING_EMULATOR};$<TARGET_FILE:${T_NAME}>"
+                     -DTEST_TIMEOUT=590 -P ${CMAKE_SOURCE_DIR}/cmake/SorvaneRunTest.cmake)
     set_tests_properties(${T_NAME} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
         TIMEOUT 600)
     if(SORVANE_TEST_FIXTURES)
         set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED "${SORVANE_TEST_FIXTURES}")

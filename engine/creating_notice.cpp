@@ -28,16 +28,14 @@ frmCreatingListing::frmCreatingListing(QWidget* parent)
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(picture(QStringLiteral(":/sorvane/picture.svg"), 28, 28));
+    Image1->setPixmap(picture(QStringLiteral(":/sorvane/picture.png"), 28, 28));
 
     // Icon and credit as on the other windows, but here they are not links.
-    imagePrintDirectory = new QLabel(this);
-    imagePrintDirectory->setObjectName(QStringLiteral("imagePrintDirectory"));
-    imagePrintDirectory->setPixmap(picture(QStringLiteral(":/sorvane/icon.svg"), 28, 28));
-    Label2 = new QLabel(QStringLiteral("Freeware by"), this);
+    const platform::Credit labels = platform::makeCredit(this, 28, false);
+    imagePrintDirectory = labels.icon;
+    Label2 = labels.freewareBy;
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label4 = new QLabel(QStringLiteral("Kestrum"), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4 = labels.author;
 
     // The heading across the top; picture, icon and credit below it.
     auto* layout = new QGridLayout(this);

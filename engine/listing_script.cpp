@@ -13,7 +13,7 @@
 namespace sorvane {
 namespace {
 
-const QString kTitle = QStringLiteral("Sorvane by Kestrum");
+const QString kTitle = platform::messageTitle();
 
 } // namespace
 
@@ -31,13 +31,16 @@ std::string ListingScript::listingFilePath() {
 
 void ListingScript::makeListing(const ListingOptions& options, SortPriorityCount sortPriorityCount,
                                 const std::string& viewer) {
+    if (!programFolderUsable()) {
+        return;
+    }
     if (auto problem = directoryTextProblem(options.textDirectory)) {
         platform::messageBox(QString::fromStdString(*problem), kTitle, platform::MessageButtons::Ok,
                              parent_);
         return;
     }
     if (options.optionView) {
-        if (auto problem = viewerTextProblem(viewer)) {
+        if (auto problem = viewerTextProblem(viewer, platform::isRegularFile)) {
             platform::messageBox(QString::fromStdString(*problem), kTitle,
                                  platform::MessageButtons::Ok, parent_);
             return;
@@ -61,7 +64,10 @@ void ListingScript::makeListing(const ListingOptions& options, SortPriorityCount
 }
 
 void ListingScript::viewPreviousReport(const std::string& viewer) {
-    if (auto problem = viewerTextProblem(viewer)) {
+    if (!programFolderUsable()) {
+        return;
+    }
+    if (auto problem = viewerTextProblem(viewer, platform::isRegularFile)) {
         platform::messageBox(QString::fromStdString(*problem), kTitle, platform::MessageButtons::Ok,
                              parent_);
         return;
@@ -70,6 +76,9 @@ void ListingScript::viewPreviousReport(const std::string& viewer) {
 }
 
 void ListingScript::printPreviousReport() {
+    if (!programFolderUsable()) {
+        return;
+    }
     if (writeAndRun(printPreviousScript(listingFilePath()))) {
         platform::messageBox(QStringLiteral("Previous report routed to printer."), kTitle,
                              platform::MessageButtons::Ok, parent_);
@@ -85,19 +94,23 @@ void ListingScript::ShowCreatingNotice() {
 
 bool ListingScript::writeAndRun(const std::string& text) {
     const std::string script = scriptFilePath();
-    if (auto error = platform::writeTextFile(script, text)) {
-        platform::messageBox(
-            QStringLiteral("The listing script could not be written.\n\n%1\n\n%2")
-                .arg(QString::fromStdString(script), QString::fromStdString(*error)),
-            kTitle, platform::MessageButtons::Ok, parent_);
-        return false;
+    auto failure = platform::writeAndStartScript(platform::programDirectory(), script, text);
+    if (!failure) {
+        return true;
     }
-    const auto command = platform::scriptRunnerCommand(platform::programDirectory(), script);
-    if (auto error = platform::startDetached(command)) {
-        platform::messageBox(
-            QStringLiteral("The listing script could not be started.\n\n%1\n\n%2")
-                .arg(QString::fromStdString(command.front()), QString::fromStdString(*error)),
-            kTitle, platform::MessageButtons::Ok, parent_);
+    const QString message =
+        failure->written ? QStringLiteral("The listing script could not be started.\n\n%1\n\n%2")
+                         : QStringLiteral("The listing script could not be written.\n\n%1\n\n%2");
+    platform::messageBox(message.arg(QString::fromStdString(failure->subject),
+                                     QString::fromStdString(failure->reason)),
+                         kTitle, platform::MessageButtons::Ok, parent_);
+    return false;
+}
+
+bool ListingScript::programFolderUsable() {
+    if (auto problem = programFolderProblem(platform::programDirectory())) {
+        platform::messageBox(QString::fromStdString(*problem), kTitle, platform::MessageButtons::Ok,
+                             parent_);
         return false;
     }
     return true;

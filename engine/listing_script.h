@@ -37,6 +37,9 @@ public:
 
 private:
     bool writeAndRun(const std::string& text);
+    // False, after telling the user, when the program folder's path cannot
+    // stand between the quotes of a script line.
+    bool programFolderUsable();
 
     QWidget* parent_;
     std::unique_ptr<frmCreatingListing> notice_;

@@ -7,7 +7,18 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace sorvane {
 namespace {
@@ -23,6 +34,10 @@ protected:
         std::filesystem::copy_file(RECORD_ARGS_PATH, dir / "sorvane-cmd");
         takeShownMessages();
     }
+    // Every program started is our child: wait for all of them, so that none
+    // writes into the folder while it is being removed.
+    void TearDown() override { waitForChildren(); }
+    static void waitForChildren() { test::waitForChildProcesses(); }
     std::string script() const { return test::readFile(dir / "SoRvAnE.bat"); }
     std::string listing() const { return (dir / "PrintDirectory.txt").string(); }
     std::optional<std::string> interpreterArgs() const {
@@ -41,8 +56,9 @@ TEST_F(ListingScriptTest, ViewModeWritesBothLinesRunsTheScriptAndShowsTheNotice)
                             "\"\r\nstart notepad.exe \"" + listing() + "\"\r\n");
     auto args = interpreterArgs();
     ASSERT_TRUE(args);
+    // The interpreter reads the very file written, handed to it open.
     EXPECT_EQ(args->substr(0, args->find("sid=")),
-              (dir / "sorvane-cmd").string() + "\n" + (dir / "SoRvAnE.bat").string() + "\n");
+              (dir / "sorvane-cmd").string() + "\n/dev/fd/3\n");
     EXPECT_TRUE(takeShownMessages().empty());
     ASSERT_NE(actions.creatingNotice(), nullptr);
     EXPECT_TRUE(actions.creatingNotice()->isVisible());
@@ -142,6 +158,205 @@ TEST_F(ListingScriptTest, TheNoticeHidesOnEveryTickAndIsOnlyEverHidden) {
     EXPECT_EQ(actions.creatingNotice(), notice);
     EXPECT_TRUE(notice->isVisible());
     EXPECT_TRUE(notice->Timer1->isActive());
+}
+
+// Opens both ends of a FIFO once the deadline has passed, so that a test of
+// code that would wait on it forever ends and can say so.
+class FifoWatch {
+public:
+    explicit FifoWatch(std::string path)
+        : path_(std::move(path)), thread_([this] {
+              std::unique_lock lock(mutex_);
+              if (!done_.wait_for(lock, std::chrono::seconds(10), [this] { return finished_; })) {
+                  hung_ = true;
+                  int fd = ::open(path_.c_str(), O_RDWR | O_NONBLOCK);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                  ::close(fd);
+              }
+          }) {}
+    // True when the code under test had to be freed.
+    bool finish() {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_all();
+        thread_.join();
+        return hung_;
+    }
+
+private:
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::atomic<bool> hung_ = false;
+    std::thread thread_;
+};
+
+TEST_F(ListingScriptTest, AScriptNameThatIsAPipeIsRefusedWithoutWaiting) {
+    const std::string script = (dir / "SoRvAnE.bat").string();
+    ASSERT_EQ(::mkfifo(script.c_str(), 0644), 0);
+    FifoWatch watch(script);
+    ListingScript actions;
+    ListingOptions options;
+    options.textDirectory = dir.str();
+    actions.makeListing(options, 0, "notepad.exe");
+    EXPECT_FALSE(watch.finish()) << "writing the script waited on the pipe";
+    auto shown = takeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains("could not be written"));
+    EXPECT_TRUE(shown[0].text.contains("not a regular file"));
+    EXPECT_TRUE(std::filesystem::is_fifo(script));
+    EXPECT_EQ(actions.creatingNotice(), nullptr);
+}
+
+TEST_F(ListingScriptTest, AScriptNameThatIsALinkStaysALinkAndItsTargetIsReplacedWhole) {
+    std::filesystem::create_directory(dir / "elsewhere");
+    const auto target = dir / "elsewhere" / "real.bat";
+    test::writeFile(target, "rem the old script, longer than the new one\r\n");
+    std::filesystem::create_symlink("elsewhere/real.bat", dir / "SoRvAnE.bat");
+    int old = ::open(target.c_str(), O_RDONLY);
+    ASSERT_GE(old, 0);
+
+    ListingScript actions;
+    actions.viewPreviousReport("less");
+    ASSERT_TRUE(interpreterArgs());
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "SoRvAnE.bat"));
+    EXPECT_EQ(test::readFile(target), "start less \"" + listing() + "\"\r\n");
+    // The old file was replaced, not emptied and rewritten: what a reader
+    // had open stays whole.
+    char buffer[128] = {};
+    ssize_t got = ::pread(old, buffer, sizeof buffer - 1, 0);
+    ::close(old);
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0),
+              "rem the old script, longer than the new one\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "elsewhere"), {}), 1);
+}
+
+TEST_F(ListingScriptTest, AProgramFolderThatCannotBeQuotedIsRefusedAndNothingRuns) {
+    for (const char* name : {"qq\" x", "line\nbreak", "carriage\rreturn", "tab\there", "bell\a"}) {
+        SCOPED_TRACE(name);
+        const auto folder = dir / name;
+        std::filesystem::create_directory(folder);
+        std::filesystem::copy_file(RECORD_ARGS_PATH, folder / "sorvane-cmd");
+        platform::setProgramDirectoryForTesting(folder.string());
+        ListingScript actions;
+        ListingOptions options;
+        options.textDirectory = dir.str();
+        actions.makeListing(options, 0, "notepad.exe");
+        options.optionView = false;
+        options.optionPrintWithoutViewing = true;
+        actions.makeListing(options, 0, "notepad.exe");
+        actions.viewPreviousReport("notepad.exe");
+        actions.printPreviousReport();
+        auto shown = takeShownMessages();
+        ASSERT_EQ(shown.size(), 4u) << "one refusal for each command, nothing else";
+        for (const auto& message : shown) {
+            EXPECT_EQ(message.title, "Sorvane by Kestrum");
+            EXPECT_TRUE(message.text.contains(QString::fromStdString(folder.string())));
+        }
+        EXPECT_TRUE(shown[0].text.contains(name[0] == 'q'   ? "double quote"
+                                           : name[0] == 'l' ? "line break"
+                                           : name[0] == 'c' ? "line break"
+                                                            : "control character"));
+        EXPECT_FALSE(std::filesystem::exists(folder / "SoRvAnE.bat"));
+        EXPECT_FALSE(std::filesystem::exists(folder / "sorvane-cmd.args"));
+        EXPECT_EQ(actions.creatingNotice(), nullptr);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "SoRvAnE.bat"));
+}
+
+// With the real interpreter in the program folder.
+class RealInterpreterTest : public ListingScriptTest {
+protected:
+    void SetUp() override {
+        ListingScriptTest::SetUp();
+        std::filesystem::remove(dir / "sorvane-cmd");
+        std::filesystem::create_symlink(SORVANE_BIN_DIR "/sorvane-cmd", dir / "sorvane-cmd");
+        saved_ = {
+            {"PATH", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+        for (auto& [name, value] : saved_) {
+            const char* now = std::getenv(name.c_str());
+            value = now ? std::optional<std::string>(now) : std::nullopt;
+        }
+        // No problem window: problems are read from the results.
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+    }
+    void TearDown() override {
+        ListingScriptTest::TearDown();
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(RealInterpreterTest, TwoWindowsPrintingAtOnceEachListTheirOwnFolder) {
+    // A stand-in spooler on PATH that keeps each job it is handed.
+    const auto bin = dir / "bin";
+    const auto jobs = dir / "jobs";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(jobs);
+    test::writeFile(bin / "lp", "#!/bin/sh\ncat > \"" + jobs.string() + "/.job.$$\" && mv \"" +
+                                    jobs.string() + "/.job.$$\" \"" + jobs.string() +
+                                    "/job.$$\"\n");
+    std::filesystem::permissions(bin / "lp", std::filesystem::perms::owner_all);
+    const std::string path = saved_[0].second.value_or("/usr/bin:/bin");
+    ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+
+    const auto one = dir / "folder one";
+    const auto two = dir / "folder two";
+    std::filesystem::create_directories(one);
+    std::filesystem::create_directories(two);
+    ListingScript first;
+    ListingScript second;
+    ListingOptions options;
+    options.optionView = false;
+    options.optionPrintWithoutViewing = true;
+    options.checkLowercase = 0; // the headings name the folders as they are
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        options.textDirectory = one.string();
+        first.makeListing(options, 0, "notepad.exe");
+        options.textDirectory = two.string();
+        second.makeListing(options, 0, "notepad.exe");
+        ASSERT_EQ(takeShownMessages().size(), 2u);
+        // Both interpreters are our children and end after their job.
+        waitForChildren();
+        std::vector<std::string> listed;
+        for (const auto& job : std::filesystem::directory_iterator(jobs)) {
+            std::string text = test::readFile(job.path());
+            listed.push_back(
+                text.find("Directory of " + one.string() + "\n") != std::string::npos   ? "one"
+                : text.find("Directory of " + two.string() + "\n") != std::string::npos ? "two"
+                                                                                        : "?");
+            std::filesystem::remove(job.path());
+        }
+        std::sort(listed.begin(), listed.end());
+        ASSERT_EQ(listed, (std::vector<std::string>{"one", "two"}));
+    }
+}
+
+TEST_F(RealInterpreterTest, AViewerPathHoldingARedirectionSignIsQuotedAndStarts) {
+    const auto folder = dir / "vw>x";
+    std::filesystem::create_directories(folder);
+    const auto viewer = folder / "view.sh";
+    std::filesystem::copy_file(RECORD_ARGS_PATH, viewer);
+    ListingScript actions;
+    actions.viewPreviousReport(viewer.string());
+    EXPECT_EQ(script(), "start \"\" \"" + viewer.string() + "\" \"" + listing() + "\"\r\n");
+    waitForChildren();
+    auto args = test::waitForFile(viewer.string() + ".args");
+    ASSERT_TRUE(args) << "the viewer was not started";
+    EXPECT_EQ(args->substr(0, args->find("sid=")), viewer.string() + "\n" + listing() + "\n");
+    EXPECT_TRUE(takeShownMessages().empty());
 }
 
 } // namespace

@@ -18,16 +18,26 @@ std::string escapePercent(const std::string& text);
 // quote, a line break or another control character), or std::nullopt.
 std::optional<std::string> directoryTextProblem(const std::string& directory);
 
-// Why a viewer text cannot go into a script line (a line break would start
-// a second command), or std::nullopt. The viewer text is otherwise the
-// user's own command and goes into the script as typed.
-std::optional<std::string> viewerTextProblem(const std::string& viewer);
-
 // Tells whether a path names an existing file; tests pass their own.
 using FileExists = std::function<bool(const std::string& path)>;
 
+// Why the program folder's path cannot stand between the quotes of a script
+// line (a double quote would end them, a line break or another control
+// character would change the line), or std::nullopt. The text names the
+// folder and the reason.
+std::optional<std::string> programFolderProblem(const std::string& folder);
+
+// Why a viewer text cannot go into a script line (a line break would start
+// a second command; a double quote in the path of an existing viewer file
+// could not be quoted), or std::nullopt. The viewer text is otherwise the
+// user's own command and goes into the script as typed.
+std::optional<std::string> viewerTextProblem(const std::string& viewer,
+                                             const FileExists& fileExists = nullptr);
+
 // "start V "listing"", or start "" "V" "listing" when the trimmed viewer text
-// names an existing file and holds a blank (unquoted it could never start).
+// names an existing file and holds a blank or a character the interpreter
+// gives a meaning (> < | & ^): unquoted, it could never start, or would
+// redirect into another file.
 std::string startViewerLine(const std::string& viewer, const std::string& listingFile,
                             const FileExists& fileExists);
 

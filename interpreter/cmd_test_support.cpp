@@ -81,50 +81,28 @@ namespace {
 RunResult runWith(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                   const std::string& outPath, const std::string& errPath, double seconds = 0) {
     RunResult result;
-    pid_t child = ::fork();
-    if (child == 0) {
-        int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int in = ::open("/dev/null", O_RDONLY);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        std::vector<char*> args;
-        for (const auto& a : argv) {
-            args.push_back(const_cast<char*>(a.c_str()));
-        }
-        args.push_back(nullptr);
-        std::vector<char*> vars;
-        for (const auto& v : env) {
-            vars.push_back(const_cast<char*>(v.c_str()));
-        }
-        vars.push_back(nullptr);
-        ::execvpe(args[0], args.data(), vars.data());
-        ::_exit(127);
+    platform::ProcessOptions options;
+    options.output = outPath;
+    options.errorOutput = errPath;
+    options.environment = env;
+    platform::StartedProcess started = platform::startProcess(argv, options);
+    if (started.error) {
+        result.exitCode = 127;
+        result.err = "cannot start " + argv.front() + ": " + *started.error;
+        return result;
     }
-    int status = 0;
     if (seconds > 0) {
-        auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(static_cast<long>(seconds * 1000));
-        while (true) {
-            pid_t done = ::waitpid(child, &status, WNOHANG);
-            if (done == child || (done < 0 && errno != EINTR)) {
-                break;
-            }
-            if (std::chrono::steady_clock::now() >= deadline) {
-                ::kill(child, SIGKILL);
-                result.timedOut = true;
-                while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-                }
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        auto status = platform::waitForProcessWithin(
+            started.id, std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
+        if (!status) {
+            ::kill(started.id, SIGKILL);
+            result.timedOut = true;
+            status = platform::waitForProcess(started.id);
         }
+        result.exitCode = *status;
     } else {
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+        result.exitCode = platform::waitForProcess(started.id);
     }
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = readFile(outPath);
     result.err = readFile(errPath);
     return result;
@@ -183,7 +161,7 @@ RunResult runCommand(const std::vector<std::string>& argv) {
 
 RunResult runCommandWithin(const std::vector<std::string>& argv, double seconds) {
     char outName[] = "/tmp/sorvane-cmd-run-XXXXXX";
-    int fd = ::mkstemp(outName);
+    int fd = ::mkostemp(outName, O_CLOEXEC);
     ::close(fd);
     std::string out = outName;
     std::string err = out + ".err";

@@ -5,6 +5,7 @@
 #include "interpreter/line_formats.h"
 #include "interpreter/paths.h"
 #include "interpreter/volume.h"
+#include "platform/path.h"
 
 #include <vector>
 
@@ -38,19 +39,24 @@ private:
 };
 
 void Lister::list(const std::string& spec, DirResult& result) {
-    SpecTarget target = resolveSpec(spec, currentDirectory(), isDirectoryOfAnyLength);
+    SpecTarget target = resolveSpec(spec, platform::currentDirectory(), isDirectoryOfAnyLength);
     result.listedFolder = target.folder;
     const bool bare = options_.bare;
     const std::string notFound =
-        "File Not Found: " + problemPath(joinPath(target.folder, target.pattern));
+        "File Not Found: " + problemPath(platform::joinPath(target.folder, target.pattern));
 
     VolumeInfo volume;
     if (!bare) {
         // The nearest folder that exists (and whose path the kernel takes
         // whole) tells the volume.
         std::string existing = target.folder;
-        while (!isRootPath(existing) && !isDirectoryPath(existing)) {
-            existing = parentFolder(existing);
+        while (!isDirectoryPath(existing)) {
+            std::string parent =
+                platform::absoluteCleanPath(platform::joinPath(existing, ".."), "/");
+            if (parent == existing) {
+                break; // the root
+            }
+            existing = parent;
         }
         volume = volumeOf(existing);
         out_.line(volumeLabelLine(volume));
@@ -150,7 +156,7 @@ void Lister::list(const std::string& spec, DirResult& result) {
             stack.pop_back();
             continue;
         }
-        std::string child = joinPath(level.folder, level.subfolders[level.next]);
+        std::string child = platform::joinPath(level.folder, level.subfolders[level.next]);
         // Free the name now: the child's own level may be large.
         std::string().swap(level.subfolders[level.next]);
         ++level.next;

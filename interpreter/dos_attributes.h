@@ -1,5 +1,19 @@
 // DOS attributes stored beside a file by the programs that share folders
-// with Windows, in the extended attribute "user.DOSATTRIB".
+// with Windows, in the extended attribute "user.DOSATTRIB", read as each
+// writer means them.
+//
+// Samba 4 stores a small binary structure in the NDR encoding of its xattr
+// interface: an optional "0x.." text (NUL-terminated, empty in current
+// versions), the version as a 16-bit number, the same number again as the
+// tag of the union that follows (aligned to 2), then, aligned to 4, the
+// version's record: version 1 and the 0xFFFF compatibility form begin with
+// the attribute bits; versions 2 to 5 begin with a 32-bit word of flags (in 3
+// to 5: which fields are valid, 0x1 for the attributes) followed by the bits.
+// All numbers are little-endian.
+//
+// Wine stores only the text "0x" and hex digits holding the hidden and system
+// bits (0x2, 0x4, 0x6), and reports every file as ready for archiving: the
+// archive bit is not stored, the file has it as if nothing were stored.
 #pragma once
 
 #include <cstdint>
@@ -21,16 +35,27 @@ enum DosBit : unsigned {
 // std::nullopt for any other form.
 std::optional<unsigned> parseDosAttrib(std::string_view value);
 
+struct StoredDosAttributes {
+    unsigned bits = 0;
+    // The archive bit is not part of the value (Wine's form): the entry has
+    // the archive attribute as one without stored attributes would.
+    bool archiveAsUnstored = false;
+};
+
+// What the value says, in either form; std::nullopt for a value of neither
+// form (or a Samba record whose attribute field is marked as not valid).
+std::optional<StoredDosAttributes> decodeDosAttrib(std::string_view value);
+
 // Reads the stored attributes of folder entries. One reader per thread: it
 // remembers the devices that keep no user extended attributes, so that it
 // asks each of them only once.
 class DosAttributeReader {
 public:
-    // The stored bits of the entry name in the open folder (folder is its
-    // path, folderHandle its descriptor), on the given device; std::nullopt
-    // when none are stored or they cannot be read.
-    std::optional<unsigned> read(std::intptr_t folderHandle, const std::string& folder,
-                                 const char* name, std::uint64_t device);
+    // The stored attributes of the entry name in the open folder (folder is
+    // its path, folderHandle its descriptor), on the given device;
+    // std::nullopt when none are stored or they cannot be read.
+    std::optional<StoredDosAttributes> read(std::intptr_t folderHandle, const std::string& folder,
+                                            const char* name, std::uint64_t device);
 
 private:
     bool haveNoXattrDevice_ = false;

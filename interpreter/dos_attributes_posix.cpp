@@ -8,9 +8,10 @@
 
 namespace sorvane::cmd {
 
-std::optional<unsigned> DosAttributeReader::read(std::intptr_t folderHandle,
-                                                 const std::string& folder, const char* name,
-                                                 std::uint64_t device) {
+std::optional<StoredDosAttributes> DosAttributeReader::read(std::intptr_t folderHandle,
+                                                            const std::string& folder,
+                                                            const char* name,
+                                                            std::uint64_t device) {
     if (haveNoXattrDevice_ && device == noXattrDevice_) {
         return std::nullopt;
     }
@@ -35,7 +36,7 @@ std::optional<unsigned> DosAttributeReader::read(std::intptr_t folderHandle,
         }
         return std::nullopt;
     }
-    return parseDosAttrib(std::string_view(value, static_cast<std::size_t>(length)));
+    return decodeDosAttrib(std::string_view(value, static_cast<std::size_t>(length)));
 }
 
 } // namespace sorvane::cmd

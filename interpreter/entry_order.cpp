@@ -7,18 +7,20 @@
 namespace sorvane::cmd {
 namespace {
 
-int compareBytes(std::string_view a, std::string_view b) {
-    int r = a.compare(b);
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
-}
-
+// Names equal but for case are ordered by their bytes, so that the order
+// never falls back on the order of reading.
 int compareByName(const Entries& all, const Entry& a, const Entry& b) {
-    return compareEntryNames(all.key(a), all.name(a), all.key(b), all.name(b));
+    return compareNames(all.name(a), all.name(b));
 }
 
-std::string_view extensionOf(std::string_view key) {
-    std::size_t dot = key.rfind('.');
-    return dot == std::string_view::npos ? std::string_view() : key.substr(dot + 1);
+std::string_view extensionOf(std::string_view name) {
+    std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+}
+
+// Extensions equal but for case are equal here: the name decides then.
+int compareExtensions(const Entries& all, const Entry& a, const Entry& b) {
+    return platform::collateNames(extensionOf(all.name(a)), extensionOf(all.name(b)));
 }
 
 int compareTimes(const timespec& a, const timespec& b) {
@@ -53,7 +55,7 @@ struct EntryOrder {
                 r = compareByName(*all, a, b);
                 break;
             case 'E':
-                r = compareBytes(extensionOf(all->key(a)), extensionOf(all->key(b)));
+                r = compareExtensions(*all, a, b);
                 break;
             case 'S':
                 r = compareValues(a.size, b.size);
@@ -82,12 +84,6 @@ struct EntryOrder {
 };
 
 } // namespace
-
-int compareEntryNames(std::string_view keyA, std::string_view nameA, std::string_view keyB,
-                      std::string_view nameB) {
-    int r = compareBytes(keyA, keyB);
-    return r != 0 ? r : compareBytes(nameA, nameB);
-}
 
 void sortEntries(Entries& entries, const std::vector<SortCriterion>& sort) {
     std::sort(entries.list.begin(), entries.list.end(), EntryOrder{&sort, &entries});

@@ -1,6 +1,7 @@
 // The order of a listing: the sort letters of /O over a folder's entries, and
-// the order in which /S visits subfolders. Every comparison of names goes
-// through compareEntryNames.
+// the order in which /S visits subfolders. Names are compared in the order of
+// the user's language (the platform's compareNames): case ignored, accented
+// letters beside their base letter, symbols before digits before letters.
 #pragma once
 
 #include "interpreter/dir_entries.h"
@@ -11,11 +12,6 @@
 #include <vector>
 
 namespace sorvane::cmd {
-
-// Orders two names by their lower-case keys, then by the names themselves,
-// so that names equal but for case never fall back on the order of reading.
-int compareEntryNames(std::string_view keyA, std::string_view nameA, std::string_view keyB,
-                      std::string_view nameB);
 
 // Sorts the entries: "." and ".." first, then the sort letters in priority
 // order, then the name.

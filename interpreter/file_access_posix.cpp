@@ -1,7 +1,6 @@
 #include "interpreter/file_access.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,54 +16,31 @@ const char* nullDevicePath() {
     return "/dev/null";
 }
 
-bool replaceableByRename(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
-        return errno == ENOENT;
+int openInPlace(const std::string& path, bool append, std::string* problem) {
+    int flags = append ? O_CREAT | O_APPEND : 0;
+    int fd = ::open(path.c_str(), flags | O_WRONLY | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return fd;
     }
-    return S_ISREG(info.st_mode);
-}
-
-int createFileBeside(const std::string& path, std::string* temporary) {
-    std::string name = path + ".XXXXXX";
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return -1;
+    if (problem) {
+        *problem = errno == ENXIO
+                       ? "Cannot write to " + path + ": it is a pipe that no program reads from"
+                       : "Cannot write to " + path + ": " + std::strerror(errno);
     }
-    // As a file that ">" creates: the permissions the umask leaves.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    *temporary = name;
-    return fd;
+    return -1;
 }
 
-std::optional<std::string> moveIntoPlace(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) {
-        return std::string(std::strerror(errno));
-    }
-    return std::nullopt;
-}
-
-void removeFileAt(const std::string& path) {
-    ::unlink(path.c_str());
-}
-
-int openForWriting(const std::string& path, bool append, std::string* error) {
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-    int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0 && error) {
-        *error = std::strerror(errno);
-    }
-    return fd;
-}
-
-int openForReading(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+int openSource(const std::string& path, bool* regular) {
+    // Without O_NONBLOCK, opening a pipe would wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};
     if (fd >= 0 && (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))) {
         ::close(fd);
         return -1;
+    }
+    if (fd >= 0 && regular) {
+        *regular = S_ISREG(info.st_mode);
     }
     return fd;
 }

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
-#include <random>
-#include <sys/stat.h>
 
 namespace sorvane::cmd {
 namespace {
@@ -44,68 +42,28 @@ const char* nullDevicePath() {
     return "NUL";
 }
 
-bool replaceableByRename(const std::string& path) {
-    DWORD attributes = GetFileAttributesW(systemPath(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND;
-    }
-    return !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
-}
-
-int createFileBeside(const std::string& path, std::string* temporary) {
-    std::random_device seed;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%06x", static_cast<unsigned>(seed() & 0xFFFFFF));
-        std::string name = path + suffix;
-        HANDLE file = CreateFileW(systemPath(name).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
-            continue;
-        }
-        int fd = descriptorOf(file, _O_RDWR);
-        if (fd >= 0) {
-            *temporary = name;
-        }
-        return fd;
-    }
-    return -1;
-}
-
-std::optional<std::string> moveIntoPlace(const std::string& from, const std::string& to) {
-    if (!MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return platform::win::lastErrorText();
-    }
-    return std::nullopt;
-}
-
-void removeFileAt(const std::string& path) {
-    DeleteFileW(systemPath(path).c_str());
-}
-
-int openForWriting(const std::string& path, bool append, std::string* error) {
-    std::wstring name = systemPath(path);
+int openInPlace(const std::string& path, bool append, std::string* problem) {
     bool device = path == nullDevicePath();
-    HANDLE file = CreateFileW(device ? L"NUL" : name.c_str(), GENERIC_WRITE,
+    HANDLE file = CreateFileW(device ? L"NUL" : systemPath(path).c_str(), GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                              append ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     int fd = descriptorOf(file, append ? _O_WRONLY | _O_APPEND : _O_WRONLY);
     if (fd >= 0 && append) {
         _lseeki64(fd, 0, SEEK_END);
     }
-    if (fd < 0 && error) {
-        *error = lastError;
+    if (fd < 0 && problem) {
+        *problem = "Cannot write to " + path + ": " + lastError;
     }
     return fd;
 }
 
-int openForReading(const std::string& path) {
+int openSource(const std::string& path, bool* regular) {
     HANDLE file = CreateFileW(systemPath(path).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE && regular) {
+        *regular = GetFileType(file) == FILE_TYPE_DISK;
+    }
     return descriptorOf(file, _O_RDONLY);
 }
 

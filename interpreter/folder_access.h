@@ -33,8 +33,6 @@ void closeFolder(FolderHandle folder);
 bool isDirectoryPath(const std::string& path);
 // As isDirectoryPath, also for a path longer than the system takes at once.
 bool isDirectoryOfAnyLength(const std::string& path);
-// The current directory ("/" when it cannot be told).
-std::string currentDirectory();
 // The system's text for an error number.
 std::string errorText(int error);
 

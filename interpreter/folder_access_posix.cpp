@@ -118,17 +118,6 @@ bool isDirectoryOfAnyLength(const std::string& path) {
     return true;
 }
 
-std::string currentDirectory() {
-    std::vector<char> buffer(PATH_MAX);
-    while (!::getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE) {
-            return "/";
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-    return buffer.data();
-}
-
 std::string errorText(int error) {
     return std::strerror(error);
 }

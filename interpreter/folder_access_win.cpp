@@ -1,8 +1,6 @@
 #include "interpreter/folder_access.h"
 #include "interpreter/system_path_win.h"
 
-#include <algorithm>
-
 namespace sorvane::cmd {
 namespace {
 
@@ -55,19 +53,6 @@ bool isDirectoryPath(const std::string& path) {
 
 bool isDirectoryOfAnyLength(const std::string& path) {
     return isDirectoryPath(path);
-}
-
-std::string currentDirectory() {
-    DWORD length = GetCurrentDirectoryW(0, nullptr);
-    std::wstring buffer(length, L'\0');
-    length = GetCurrentDirectoryW(length, buffer.data());
-    buffer.resize(length);
-    std::string path = platform::win::narrow(buffer);
-    if (path.rfind("\\\\?\\", 0) == 0) {
-        path.erase(0, 4);
-    }
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path.empty() ? std::string("C:/") : path;
 }
 
 std::string errorText(int error) {

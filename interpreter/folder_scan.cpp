@@ -1,12 +1,11 @@
 #include "interpreter/folder_scan.h"
 
-#include "interpreter/paths.h"
 #include "interpreter/text.h"
 
 namespace sorvane::cmd {
 
 std::string problemPath(const std::string& path) {
-    return printableText(nativePath(path));
+    return printableText(path);
 }
 
 } // namespace sorvane::cmd

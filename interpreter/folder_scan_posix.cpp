@@ -118,22 +118,26 @@ void FolderScanner::scan(OpenedFolder folder, const std::string& path, const std
         if (!S_ISLNK(mode) && (mode & S_IWUSR) == 0) {
             attributes |= kReadOnly;
         }
-        std::optional<unsigned> stored;
+        std::optional<StoredDosAttributes> stored;
         if (needDosAttributes_ && !dot) {
             stored = dos_.read(folderFd, path, name, static_cast<std::uint64_t>(info.st_dev));
             if (stored) {
-                if (*stored & kDosHidden) {
+                if (stored->bits & kDosHidden) {
                     attributes |= kHidden;
                 }
-                if (*stored & kDosSystem) {
+                if (stored->bits & kDosSystem) {
                     attributes |= kSystem;
                 }
-                if (*stored & kDosArchive) {
+                if (stored->bits & kDosArchive) {
                     attributes |= kArchive;
+                }
+                // Samba keeps read-only here, not in the permissions.
+                if ((stored->bits & kDosReadOnly) && !S_ISLNK(mode)) {
+                    attributes |= kReadOnly;
                 }
             }
         }
-        if (!stored && S_ISREG(mode)) {
+        if ((!stored || stored->archiveAsUnstored) && S_ISREG(mode)) {
             attributes |= kArchive;
         }
         entry.attributes = static_cast<std::uint8_t>(attributes);

@@ -2,10 +2,10 @@
 
 #include "interpreter/file_access.h"
 #include "interpreter/folder_access.h"
-#include "interpreter/paths.h"
 #include "interpreter/printer.h"
 #include "interpreter/script.h"
 #include "interpreter/text.h"
+#include "platform/text_file.h"
 
 namespace sorvane::cmd {
 namespace {
@@ -30,10 +30,12 @@ struct Destination {
     bool owned = false;
     bool printer = false;
     std::string problem;
-    // A replaced file is written under this temporary name beside it and
-    // renamed over it when the command is done, so that a reader (the viewer,
-    // or a listing started again while this one runs) never sees half of it.
-    std::string temporary;
+    // A replaced file is written as a new file beside it that takes its place
+    // only when the command wrote all of it, so that a reader (the viewer, or
+    // a listing started again while this one runs) never sees half of it, a
+    // failure leaves the old file as it was, and a run that is killed leaves
+    // nothing behind.
+    platform::ReplacementFile replacement;
     std::string path;
 };
 
@@ -54,23 +56,29 @@ Destination openDestination(const CommandLine& line) {
         return destination;
     }
     std::string path = isNullDevice(target) ? std::string(nullDevicePath()) : slashes(target);
-    if (!line.output->append && !isNullDevice(target) && replaceableByRename(path)) {
-        std::string temporary;
-        int fd = createFileBeside(path, &temporary);
-        if (fd >= 0) {
-            destination.fd = fd;
-            destination.owned = true;
-            destination.temporary = temporary;
-            destination.path = path;
+    destination.path = path;
+    if (line.output->append || isNullDevice(target)) {
+        destination.fd = openInPlace(path, true, &destination.problem);
+        if (destination.fd < 0) {
             return destination;
         }
-        // A folder that takes no new files may still let the file be
-        // rewritten in place.
+        destination.owned = true;
+        return destination;
     }
-    std::string error;
-    destination.fd = openForWriting(path, line.output->append, &error);
+    std::string reason;
+    bool notRegular = false;
+    destination.replacement = platform::ReplacementFile::create(path, &reason, &notRegular);
+    if (destination.replacement.valid()) {
+        destination.fd = destination.replacement.fd();
+        return destination;
+    }
+    if (!notRegular) {
+        destination.problem = "Cannot write to " + path + ": " + reason;
+        return destination;
+    }
+    // A device or a pipe (or a link to one) is written as it is.
+    destination.fd = openInPlace(path, false, &destination.problem);
     if (destination.fd < 0) {
-        destination.problem = "Cannot write to " + path + ": " + error;
         return destination;
     }
     destination.owned = true;
@@ -87,6 +95,11 @@ void Interpreter::runScriptFile(const std::string& path) {
     auto text = readScriptFile(path, &error);
     if (!text) {
         problems_.report("Cannot read the script " + path + ": " + error);
+        return;
+    }
+    if (splitScriptLines(*text).empty()) {
+        // Sorvane never writes an empty script: one was cut short or replaced.
+        problems_.report("The script " + path + " is empty: nothing was listed.");
         return;
     }
     runScriptText(*text);
@@ -143,10 +156,13 @@ bool Interpreter::runLine(const std::string& text) {
 
     Destination destination = openDestination(line);
     if (!destination.problem.empty()) {
+        // What follows (the viewer of this listing) must not run on a file
+        // that was never written.
         problems_.report(destination.problem);
-        return true;
+        return false;
     }
     std::string title = "Sorvane listing";
+    bool written = true;
     {
         Output out(destination.fd);
         if (command == "dir") {
@@ -167,25 +183,35 @@ bool Interpreter::runLine(const std::string& text) {
             }
         }
         out.flush();
-        if (!out.error().empty() && command != "dir") {
-            problems_.report("Cannot write the output: " + out.error());
+        if (!out.error().empty()) {
+            written = false;
+            if (command != "dir") {
+                problems_.report("Cannot write the output: " + out.error());
+            }
         }
     }
     if (destination.printer) {
-        if (auto error = printThroughSpooler(destination.fd, title)) {
+        if (!written) {
+            problems_.report("Nothing was sent to the printer.");
+        } else if (auto error = printThroughSpooler(destination.fd, title)) {
             problems_.report("Cannot print \"" + title + "\": " + *error);
         }
     }
     if (destination.owned) {
         closeFile(destination.fd);
     }
-    if (!destination.temporary.empty()) {
-        if (auto error = moveIntoPlace(destination.temporary, destination.path)) {
+    if (destination.replacement.valid()) {
+        if (!written) {
+            problems_.report(destination.path + " was left as it was.");
+        } else if (auto error = destination.replacement.commit()) {
             problems_.report("Cannot write to " + destination.path + ": " + *error);
-            removeFileAt(destination.temporary);
+            written = false;
         }
+        destination.replacement.close();
     }
-    return true;
+    // A listing that could not be written whole ends the script: its viewer
+    // is not started on what is left.
+    return written;
 }
 
 void Interpreter::runDirCommand(const std::vector<Word>& arguments, Output& out,
@@ -196,7 +222,7 @@ void Interpreter::runDirCommand(const std::vector<Word>& arguments, Output& out,
         return;
     }
     DirResult result = runDir(parse.options, formats_, out, problems_);
-    title = "Sorvane listing of " + nativePath(result.listedFolder);
+    title = "Sorvane listing of " + result.listedFolder;
 }
 
 void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out) {
@@ -213,9 +239,15 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
         return;
     }
     std::string source = slashes(paths[0]);
-    int in = openForReading(source);
+    bool regular = false;
+    int in = openSource(source, &regular);
     if (in < 0) {
         problems_.report("The system cannot find the file specified: " + source);
+        return;
+    }
+    if (!regular) {
+        closeFile(in);
+        problems_.report("Cannot copy " + source + ": " + platform::kNotARegularFile);
         return;
     }
     std::string target = paths.size() == 2 ? paths[1] : std::string(".");
@@ -239,10 +271,18 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
         closeFile(in);
         return;
     }
-    std::string error;
-    int fd = openForWriting(target, false, &error);
+    std::string reason;
+    bool notRegular = false;
+    platform::ReplacementFile replacement =
+        platform::ReplacementFile::create(target, &reason, &notRegular);
+    int fd = replacement.valid() ? replacement.fd() : -1;
+    if (!replacement.valid() && notRegular) {
+        fd = openInPlace(target, false, &reason);
+    } else if (!replacement.valid()) {
+        reason = "Cannot copy to " + target + ": " + reason;
+    }
     if (fd < 0) {
-        problems_.report("Cannot copy to " + target + ": " + error);
+        problems_.report(reason);
         closeFile(in);
         return;
     }
@@ -254,10 +294,18 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
     }
     copy.flush();
     closeFile(in);
-    closeFile(fd);
+    if (!replacement.valid()) {
+        closeFile(fd);
+    }
     if (!copy.error().empty()) {
         problems_.report("Cannot copy to " + target + ": " + copy.error());
         return;
+    }
+    if (replacement.valid()) {
+        if (auto error = replacement.commit()) {
+            problems_.report("Cannot copy to " + target + ": " + *error);
+            return;
+        }
     }
     out.line("        1 file(s) copied.");
 }

@@ -11,7 +11,7 @@ namespace sorvane::cmd {
 
 class Interpreter {
 public:
-    // launch starts the programs of `start` detached.
+    // launch starts the programs of `start`.
     explicit Interpreter(Launcher launch, LocaleFormats formats = LocaleFormats::current());
 
     // Reads the whole script first, then runs its lines in order.

@@ -1,7 +1,7 @@
 #include "interpreter/line_formats.h"
 
-#include "interpreter/paths.h"
 #include "interpreter/text.h"
+#include "platform/path.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,7 +33,7 @@ LineWriter::LineWriter(const DirOptions& options, const LocaleFormats& formats, 
 }
 
 std::string LineWriter::shownPath(const std::string& path) const {
-    return printableText(nativePath(options_.lowercase ? toLowerText(path) : path));
+    return printableText(options_.lowercase ? toLowerText(path) : path);
 }
 
 void LineWriter::appendName(std::string& line, const Entries& entries, const Entry& entry) const {
@@ -56,7 +56,7 @@ void LineWriter::writeEntry(const std::string& folder, const Entries& entries, c
     line.clear();
     if (format_ == Format::Bare) {
         if (options_.subdirectories) {
-            line = shownPath(joinPath(folder, entries.name(entry)));
+            line = shownPath(platform::joinPath(folder, entries.name(entry)));
         } else {
             appendName(line, entries, entry);
         }
@@ -118,7 +118,7 @@ void LineWriter::writeEntry(const std::string& folder, const Entries& entries, c
         line += (a & kSystem) ? 'S' : '-';
         line += (a & kArchive) ? 'A' : '-';
         line += "  ";
-        line += shownPath(joinPath(folder, entries.name(entry)));
+        line += shownPath(platform::joinPath(folder, entries.name(entry)));
     } else {
         appendName(line, entries, entry);
     }

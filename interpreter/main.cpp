@@ -4,8 +4,8 @@
 // a listing started from the desktop has no terminal to show them.
 #include "interpreter/interpreter.h"
 #include "interpreter/problem_window.h"
-#include "interpreter/program_arguments.h"
 #include "platform/process.h"
+#include "platform/program_directory.h"
 
 #include <clocale>
 #include <csignal>
@@ -19,10 +19,11 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 #endif
 
-    sorvane::cmd::Interpreter interpreter([](const std::vector<std::string>& command) {
-        return sorvane::platform::startDetached(command);
+    sorvane::cmd::Interpreter interpreter([](const std::vector<std::string>& command, bool wait) {
+        return wait ? sorvane::platform::runAndWait(command)
+                    : sorvane::platform::startDetached(command);
     });
-    std::vector<std::string> args = sorvane::cmd::programArguments(argc, argv);
+    std::vector<std::string> args = sorvane::platform::programArguments(argc, argv);
     if (args.size() != 2) {
         interpreter.problems().report("Usage: sorvane-cmd SCRIPT");
     } else {

@@ -3,6 +3,7 @@
 // Xvfb or xdotool is missing.
 #include "interpreter/cmd_test_support.h"
 #include "interpreter/start_command.h"
+#include "platform/process.h"
 
 #include <chrono>
 #include <csignal>
@@ -21,28 +22,29 @@ using testing::TempFolder;
 
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
             const std::string& errPath = "/dev/null", int displayFd = -1) {
-    pid_t child = ::fork();
-    if (child == 0) {
-        int null = ::open("/dev/null", O_RDWR);
-        int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(err, 2);
-        if (displayFd >= 0) {
-            ::dup2(displayFd, 3);
-        }
+    platform::ProcessOptions options;
+    options.output = "/dev/null";
+    options.errorOutput = errPath;
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string_view text = *entry;
+        bool replaced = false;
         for (const auto& assignment : extraEnv) {
-            ::putenv(const_cast<char*>(assignment.c_str()));
+            std::string_view name = std::string_view(assignment).substr(0, assignment.find('='));
+            replaced = replaced || (text.substr(0, name.size()) == name &&
+                                    text.size() > name.size() && text[name.size()] == '=');
         }
-        std::vector<char*> args;
-        for (const auto& a : argv) {
-            args.push_back(const_cast<char*>(a.c_str()));
+        if (!replaced) {
+            env.emplace_back(text);
         }
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
     }
-    return child;
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    options.environment = env;
+    if (displayFd >= 0) {
+        options.descriptors = {{displayFd, 3}};
+    }
+    platform::StartedProcess started = platform::startProcess(argv, options);
+    return started.error ? -1 : started.id;
 }
 
 // The exit status, or -1 when the process has not ended by the deadline.

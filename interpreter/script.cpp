@@ -1,5 +1,7 @@
 #include "interpreter/script.h"
 
+#include "platform/text_file.h"
+
 namespace sorvane::cmd {
 namespace {
 
@@ -37,6 +39,11 @@ std::vector<std::string> splitScriptLines(std::string_view text) {
         start = end + 1;
     }
     return lines;
+}
+
+std::optional<std::string> readScriptFile(const std::string& path, std::string* error) {
+    // Never waits on a pipe and takes nothing but a regular file.
+    return platform::readTextFile(path, error);
 }
 
 CommandLine splitCommandLine(std::string_view line) {

@@ -107,8 +107,20 @@ void runStart(const std::vector<Word>& words, const Launcher& launch, Problems& 
     if (plan.argv.empty()) {
         return;
     }
-    if (auto error = plan.shellOpen ? shellOpen(plan.argv.front()) : launch(plan.argv)) {
+    auto error =
+        plan.shellOpen ? shellOpen(*plan.opened) : launch(plan.argv, plan.opened.has_value());
+    if (!error) {
+        return;
+    }
+    if (!plan.opened) {
         problems.report("Cannot start '" + plan.argv.front() + "': " + *error);
+    } else if (looksLikeAddress(*plan.opened)) {
+        problems.report("Cannot open '" + *plan.opened + "': no program is set to open it (" +
+                        plan.argv.front() + ": " + *error + ").");
+    } else {
+        problems.report("Cannot open '" + *plan.opened +
+                        "': no program is set to open text files (" + plan.argv.front() + ": " +
+                        *error + "). Choose one with \"Change Viewer ...\" in Sorvane.");
     }
 }
 

@@ -1,5 +1,5 @@
-// The `start` command: starts a program (or opens a file or address with the
-// desktop's default application) without waiting for it.
+// The `start` command: starts a program without waiting for it, or opens a
+// file or address with the desktop's default application.
 #pragma once
 
 #include "interpreter/output.h"
@@ -13,8 +13,11 @@
 
 namespace sorvane::cmd {
 
-// Starts argv detached and returns the reason when it could not be started.
-using Launcher = std::function<std::optional<std::string>(const std::vector<std::string>& argv)>;
+// Starts argv and returns why it failed. Detached (wait false) that is only
+// the reason it could not be started; waited for, also the status it ended
+// with when that was not 0.
+using Launcher =
+    std::function<std::optional<std::string>(const std::vector<std::string>& argv, bool wait)>;
 
 // The executable a program name stands for, and whether a path may be run.
 using platform::findProgram;
@@ -29,8 +32,11 @@ bool isWindowsViewerName(const std::string& name);
 struct StartPlan {
     std::vector<std::string> argv; // empty when there is nothing to start
     std::optional<std::string> problem;
-    // argv is {document}, to be opened by the system's shell with the
-    // application associated with it (Windows), not a program to run.
+    // What the desktop's opener is asked to open: with xdg-open (argv is
+    // the opener) it is waited for, since only its exit status tells whether
+    // any program opened the file; on Windows the shell opens it with the
+    // application associated with it (shellOpen).
+    std::optional<std::string> opened;
     bool shellOpen = false;
 };
 
@@ -52,7 +58,9 @@ std::optional<std::string> shellOpen(const std::string& document);
 // tools/view") are joined back when the joined path names a program.
 StartPlan planStart(const std::vector<Word>& words);
 
-// Runs the plan through launch; reports every problem.
+// Runs the plan through launch; reports every problem. A named program is
+// started detached; the desktop's opener is waited for, and its failure is
+// reported as no program being set to open the file.
 void runStart(const std::vector<Word>& words, const Launcher& launch, Problems& problems);
 
 } // namespace sorvane::cmd

@@ -1,7 +1,8 @@
 // `start` runs a recording program of the tests' own detached: found on
-// PATH, as an absolute path, as a path with blanks, and through xdg-open
-// for the Windows viewer names and addresses.
+// PATH, as an absolute path, as a path with blanks; and through xdg-open,
+// waited for, for the Windows viewer names and addresses.
 #include "interpreter/cmd_test_support.h"
+#include "platform/process.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ TEST(StartCommand, StartsTheViewerDetachedWithoutWaiting) {
         const char* script;    // BIN: a folder of recorders, FILE: the listing file
         const char* recorder;  // which recorder must have been started
         const char* arguments; // its arguments, one a line
+        bool waited = false;   // the desktop's opener is waited for
     };
     const Case cases[] = {
         {"a program on PATH", R"(start viewer "FILE")", "viewer", "FILE\n"},
@@ -47,11 +49,11 @@ TEST(StartCommand, StartsTheViewerDetachedWithoutWaiting) {
         {"more arguments, a quoted title", R"(start "Listing" viewer -n "FILE")", "viewer",
          "-n\nFILE\n"},
         {"a Windows viewer name opens the file with the desktop's application",
-         R"(start notepad.exe "FILE")", "xdg-open", "FILE\n"},
+         R"(start notepad.exe "FILE")", "xdg-open", "FILE\n", true},
         {"another Windows viewer name, in another case", R"(start WordPad "FILE")", "xdg-open",
-         "FILE\n"},
+         "FILE\n", true},
         {"a mail address", R"(start "mailto:someone@example.org?Subject=Feedback about Sorvane")",
-         "xdg-open", "mailto:someone@example.org?Subject=Feedback about Sorvane\n"},
+         "xdg-open", "mailto:someone@example.org?Subject=Feedback about Sorvane\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,6 +68,11 @@ TEST(StartCommand, StartsTheViewerDetachedWithoutWaiting) {
         std::string file = work / "Print Directory.txt";
         testing::writeFile(file, "listing\n");
         std::string script = substitute(substitute(c.script, "BIN", bin), "FILE", file) + "\r\n";
+        std::string base = records + "/" + c.recorder;
+        if (c.waited) {
+            // Released at once: the interpreter waits for it to end.
+            testing::writeFile(base + ".release", "");
+        }
 
         RunResult run =
             testing::runScript(work, script,
@@ -75,9 +82,14 @@ TEST(StartCommand, StartsTheViewerDetachedWithoutWaiting) {
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.exitCode, 0);
 
+        if (c.waited) {
+            EXPECT_TRUE(std::filesystem::exists(base + ".finished")) << "not waited for";
+            EXPECT_EQ(readFile(base + ".started"),
+                      substitute(c.arguments, "FILE", file) + "own session\n");
+            continue;
+        }
         // The interpreter has ended; the recorder runs on and waits for its
         // release, so start did not wait for it.
-        std::string base = records + "/" + c.recorder;
         ASSERT_TRUE(testing::waitForFile(base + ".started", 20)) << "not started";
         EXPECT_EQ(readFile(base + ".started"),
                   substitute(c.arguments, "FILE", file) + "own session\n");
@@ -107,6 +119,36 @@ TEST(StartCommand, AProgramThatCannotBeFoundIsAProblem) {
                   work.path() +
                   "/missing tools/view'. Make sure you typed the name "
                   "correctly, and then try again.\n");
+    EXPECT_EQ(run.exitCode, 1);
+}
+
+TEST(StartCommand, ADesktopWithoutAProgramForTextFilesIsAProblem) {
+    auto opener = platform::findProgram("xdg-open");
+    if (!opener) {
+        GTEST_SKIP() << "xdg-open is not installed";
+    }
+    // The real xdg-open, in a desktop of nothing: no settings, no
+    // applications, no display.
+    TempFolder work;
+    std::string home = work / "home";
+    std::filesystem::create_directories(home);
+    std::string file = work / "PrintDirectory.txt";
+    testing::writeFile(file, "listing\n");
+    RunResult run = testing::runScript(work, "start notepad.exe \"" + file + "\"\r\n",
+                                       {{"PATH", "/usr/bin:/bin"},
+                                        {"HOME", home},
+                                        {"XDG_CONFIG_HOME", home + "/.config"},
+                                        {"XDG_DATA_HOME", home + "/.local/share"},
+                                        {"XDG_CONFIG_DIRS", home + "/none"},
+                                        {"XDG_DATA_DIRS", home + "/none"},
+                                        {"XDG_CURRENT_DESKTOP", ""},
+                                        {"DESKTOP_SESSION", ""},
+                                        {"BROWSER", ""}});
+    EXPECT_NE(run.err.find("Cannot open '" + file + "': no program is set to open text files"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("Choose one with \"Change Viewer ...\" in Sorvane."), std::string::npos)
+        << run.err;
     EXPECT_EQ(run.exitCode, 1);
 }
 

@@ -12,6 +12,7 @@ void planDocumentOpen(const std::string& target, StartPlan& plan) {
         return;
     }
     plan.argv = {*opener, target};
+    plan.opened = target;
 }
 
 std::string viewerArgumentPath(const std::string& text) {

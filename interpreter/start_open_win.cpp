@@ -7,6 +7,7 @@ namespace sorvane::cmd {
 
 void planDocumentOpen(const std::string& target, StartPlan& plan) {
     plan.argv = {target};
+    plan.opened = target;
     plan.shellOpen = true;
 }
 

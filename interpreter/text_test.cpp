@@ -2,66 +2,14 @@
 #include "interpreter/paths.h"
 #include "interpreter/text.h"
 
-#include <clocale>
 #include <gtest/gtest.h>
 
 namespace sorvane::cmd {
 namespace {
 
-TEST(MatchWildcard, MatchesWithoutRegardToCase) {
-    struct Case {
-        const char* pattern;
-        const char* name;
-        bool matches;
-    };
-    const Case cases[] = {
-        {"*.*", "README", true},
-        {"*.*", ".profile", true},
-        {"*", "a.b.c", true},
-        {"*.txt", "Alpha.TXT", true},
-        {"*.txt", "alpha.txt.bak", false},
-        {"*.TXT", "notes.txt", true},
-        {"a?c", "ABC", true},
-        {"a?c", "ac", false},
-        {"a*b*c", "aXXbYYc", true},
-        {"a*b*c", "aXXbYY", false},
-        {"*.", "Makefile", true},
-        {"*.", "make.file", false},
-        {"read*.*", "readme", true},
-        {"exact.name", "EXACT.NAME", true},
-        {"exact.name", "exact.names", false},
-        {"*ü*", "GRÜN", true},
-        {"??", "äb", true},
-        {"**a", "a", true},
-        {"", "", true},
-        {"", "x", false},
-    };
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    for (const auto& c : cases) {
-        EXPECT_EQ(matchWildcard(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
-    }
-}
-
-TEST(MatchWildcard, StaysFastOnPathologicalPatterns) {
-    std::string name(5000, 'a');
-    std::string pattern;
-    for (int i = 0; i < 200; ++i) {
-        pattern += "*a";
-    }
-    pattern += "b";
-    EXPECT_FALSE(matchWildcard(pattern, name));
-}
-
-TEST(TextHelpers, LowerCaseCompareAndThousands) {
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    EXPECT_EQ(toLowerText("My DOCS/Ärger.TXT"), "my docs/ärger.txt");
-    EXPECT_EQ(toLowerText(std::string("A\xff"
-                                      "B")),
-              std::string("a\xff"
-                          "b"));
-    EXPECT_LT(compareNames("alpha", "Beta"), 0);
-    EXPECT_LT(compareNames("Alpha", "alpha"), 0); // equal but for case: by bytes
-    EXPECT_EQ(compareNames("same", "same"), 0);
+// Lower case, the order of names and wildcards are the platform's text
+// library's, tested beside it.
+TEST(TextHelpers, Thousands) {
     EXPECT_EQ(groupThousands(0, ","), "0");
     EXPECT_EQ(groupThousands(999, ","), "999");
     EXPECT_EQ(groupThousands(1000, ","), "1,000");
@@ -97,13 +45,6 @@ TEST(TextHelpers, PrintableTextKeepsOneLine) {
     }
 }
 
-TEST(TextHelpers, OverlongFormsStayInvalidInLowerCase) {
-    // An overlong "/" must not become a separator, nor an overlong "A" an "a".
-    EXPECT_EQ(toLowerText("X\xc0\xaf"), "x\xc0\xaf");
-    EXPECT_EQ(toLowerText("\xc1\x81"), "\xc1\x81");
-    EXPECT_NE(compareNames("\xc0\xaf", "/"), 0);
-}
-
 TEST(ParseDosAttrib, ReadsOnlyTheTextForm) {
     EXPECT_EQ(parseDosAttrib("0x20"), 0x20u);
     EXPECT_EQ(parseDosAttrib(std::string("0x22\0", 5)), 0x22u);
@@ -115,6 +56,7 @@ TEST(ParseDosAttrib, ReadsOnlyTheTextForm) {
     EXPECT_EQ(parseDosAttrib(std::string("\x03\x00\x04\x00", 4)), std::nullopt);
 }
 
+#ifndef _WIN32
 bool fakeIsDirectory(const std::string& path) {
     return path == "/" || path == "/home" || path == "/home/u" || path == "/home/u/My Docs";
 }
@@ -147,11 +89,13 @@ TEST(ResolveSpec, SplitsFolderAndPattern) {
     }
 }
 
-#ifdef _WIN32
+#else
 bool windowsIsDirectory(const std::string& path) {
-    return path == "C:/Users/u/My Docs" || path == "D:/" || path == "//server/share/docs";
+    return path == "C:\\Users\\u\\My Docs" || path == "D:\\" || path == "\\\\server\\share\\docs";
 }
 
+// On Windows the folders come in the system's own form: drive letters,
+// backslashes, shares.
 TEST(ResolveSpec, WindowsDrivesAndShares) {
     struct Case {
         const char* spec;
@@ -159,28 +103,25 @@ TEST(ResolveSpec, WindowsDrivesAndShares) {
         const char* pattern;
     };
     const Case cases[] = {
-        {"C:\\Users\\u\\My Docs", "C:/Users/u/My Docs", "*"},
-        {"C:\\Users\\u\\*.txt", "C:/Users/u", "*.txt"},
-        {"C:\\*.*", "C:/", "*.*"},
-        {"C:\\", "C:/", "*"},
-        {"D:", "D:/", "*"},
-        {"D:notes.txt", "D:/", "notes.txt"},
-        {"\\Windows\\*.ini", "C:/Windows", "*.ini"},
-        {"..\\..\\..\\..\\x", "C:/", "x"},
-        {"My Docs", "C:/Users/u/My Docs", "*"},
-        {"\\\\server\\share\\docs", "//server/share/docs", "*"},
-        {"\\\\server\\share\\docs\\*.doc", "//server/share/docs", "*.doc"},
-        {"\\\\server\\share\\..\\..", "//server/share/", "*"},
+        {"C:\\Users\\u\\My Docs", "C:\\Users\\u\\My Docs", "*"},
+        {"C:/Users/u/My Docs/", "C:\\Users\\u\\My Docs", "*"},
+        {"C:\\Users\\u\\*.txt", "C:\\Users\\u", "*.txt"},
+        {"C:\\*.*", "C:\\", "*.*"},
+        {"C:\\", "C:\\", "*"},
+        {"D:", "D:\\", "*"},
+        {"\\Windows\\*.ini", "C:\\Windows", "*.ini"},
+        {"..\\..\\..\\..\\x", "C:\\", "x"},
+        {"My Docs", "C:\\Users\\u\\My Docs", "*"},
+        {"*.c", "C:\\Users\\u", "*.c"},
+        {"", "C:\\Users\\u", "*"},
+        {"\\\\server\\share\\docs", "\\\\server\\share\\docs", "*"},
+        {"\\\\server\\share\\docs\\*.doc", "\\\\server\\share\\docs", "*.doc"},
     };
     for (const auto& c : cases) {
-        SpecTarget target = resolveSpec(c.spec, "C:/Users/u", windowsIsDirectory);
+        SpecTarget target = resolveSpec(c.spec, "C:\\Users\\u", windowsIsDirectory);
         EXPECT_EQ(target.folder, c.folder) << c.spec;
         EXPECT_EQ(target.pattern, c.pattern) << c.spec;
     }
-    EXPECT_EQ(nativePath("//server/share/docs"), "\\\\server\\share\\docs");
-    EXPECT_EQ(parentFolder("C:/Users"), "C:/");
-    EXPECT_EQ(parentFolder("C:/"), "C:/");
-    EXPECT_EQ(parentFolder("//server/share/docs"), "//server/share/");
 }
 #endif
 

@@ -19,6 +19,10 @@ Answering& answering() {
 
 } // namespace
 
+QString messageTitle() {
+    return QStringLiteral("Sorvane by Kestrum");
+}
+
 MessageAnswer messageBox(const QString& text, const QString& title, MessageButtons buttons,
                          QWidget* parent) {
     auto& state = answering();

@@ -11,6 +11,9 @@ namespace sorvane::platform {
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
 
+// "Sorvane by Kestrum", the title of the program's message boxes.
+QString messageTitle();
+
 // Shows a modal box with the text, the title and the buttons; returns the
 // button pressed.
 MessageAnswer messageBox(const QString& text, const QString& title, MessageButtons buttons,

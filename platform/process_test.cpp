@@ -5,6 +5,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -65,6 +67,48 @@ TEST(ScriptRunner, IsTheInterpreterBesideTheProgram) {
     EXPECT_EQ(scriptRunnerCommand("/", "/SoRvAnE.bat").front(), "/sorvane-cmd");
 #endif
 }
+
+#ifndef _WIN32
+TEST(StartProcess, HandsOverStreamsEnvironmentAndDescriptorsAndReportsExecFailures) {
+    test::TempDir dir;
+    const auto out = dir / "out.txt";
+    test::writeFile(dir / "given.txt", "handed over\n");
+    int given = ::open((dir / "given.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(given, 0);
+    ProcessOptions options;
+    options.output = out.string();
+    options.environment = std::vector<std::string>{"ONLY=this"};
+    ::setenv("SORVANE_TEST_OURS", "not passed", 1);
+    options.descriptors = {{given, 5}};
+    // fd 3 is not handed over: the program sees only what it was given.
+    StartedProcess started = startProcess(
+        {"/bin/sh", "-c",
+         "echo \"$ONLY ${SORVANE_TEST_OURS-unset}\"; cat <&5; cat <&3 2>/dev/null || echo no 3"},
+        options);
+    ::close(given);
+    ::unsetenv("SORVANE_TEST_OURS");
+    ASSERT_EQ(started.error, std::nullopt);
+    EXPECT_EQ(waitForProcess(started.id), 0);
+    EXPECT_EQ(test::readFile(out), "this unset\nhanded over\nno 3\n");
+
+    StartedProcess failed = startProcess({(dir / "given.txt").string()}, ProcessOptions{});
+    ASSERT_TRUE(failed.error);
+    EXPECT_EQ(*failed.error, "Permission denied");
+    EXPECT_EQ(failed.id, -1);
+}
+
+TEST(StartProcess, WaitingGivesTheStatusOrGivesUpAtTheDeadline) {
+    EXPECT_EQ(runAndWait({"/bin/sh", "-c", "exit 0"}), std::nullopt);
+    EXPECT_EQ(runAndWait({"/bin/sh", "-c", "exit 3"}), "ended with status 3");
+    EXPECT_EQ(runAndWait({"/bin/sh", "-c", "kill -9 $$"}), "ended with status 137");
+    StartedProcess sleeper = startProcess({"sleep", "30"}, ProcessOptions{});
+    ASSERT_EQ(sleeper.error, std::nullopt);
+    EXPECT_EQ(waitForProcessWithin(sleeper.id, std::chrono::milliseconds(50)), std::nullopt);
+    ::kill(sleeper.id, SIGKILL);
+    EXPECT_EQ(waitForProcessWithin(sleeper.id, std::chrono::seconds(20)), 128 + SIGKILL);
+}
+
+#endif
 
 } // namespace
 } // namespace sorvane::platform

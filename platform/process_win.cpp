@@ -1,4 +1,5 @@
 #include "platform/process.h"
+#include "platform/text_file.h"
 #include "platform/windows_text.h"
 
 namespace sorvane::platform {
@@ -50,7 +51,11 @@ std::optional<std::string> findProgram(const std::string& name) {
     return win::narrow(found);
 }
 
-std::optional<std::string> startDetached(const std::vector<std::string>& argv) {
+namespace {
+
+// Starts argv minimised without the focus; *process gets its handle when
+// wanted, otherwise the handle is closed.
+std::optional<std::string> startMinimised(const std::vector<std::string>& argv, HANDLE* process) {
     if (argv.empty() || argv.front().empty()) {
         return std::string("no program named");
     }
@@ -65,14 +70,39 @@ std::optional<std::string> startDetached(const std::vector<std::string>& argv) {
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWMINNOACTIVE; // minimised, the focus stays here
-    PROCESS_INFORMATION process{};
+    PROCESS_INFORMATION started{};
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
                         CREATE_NEW_CONSOLE | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup,
-                        &process)) {
+                        &started)) {
         return win::lastErrorText();
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    CloseHandle(started.hThread);
+    if (process) {
+        *process = started.hProcess;
+    } else {
+        CloseHandle(started.hProcess);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> startDetached(const std::vector<std::string>& argv) {
+    return startMinimised(argv, nullptr);
+}
+
+std::optional<std::string> runAndWait(const std::vector<std::string>& argv) {
+    HANDLE process = nullptr;
+    if (auto error = startMinimised(argv, &process)) {
+        return error;
+    }
+    WaitForSingleObject(process, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process, &status);
+    CloseHandle(process);
+    if (status != 0) {
+        return "ended with status " + std::to_string(status);
+    }
     return std::nullopt;
 }
 
@@ -91,6 +121,19 @@ std::vector<std::string> scriptRunnerCommand(const std::string& programDirectory
 
 const char* interpreterFileName() {
     return "sorvane-cmd.exe";
+}
+
+std::optional<ScriptFailure> writeAndStartScript(const std::string& programDirectory,
+                                                 const std::string& scriptPath,
+                                                 const std::string& text) {
+    if (auto error = replaceTextFileAtomically(scriptPath, text)) {
+        return ScriptFailure{false, scriptPath, *error};
+    }
+    auto command = scriptRunnerCommand(programDirectory, scriptPath);
+    if (auto error = startDetached(command)) {
+        return ScriptFailure{true, command.front(), *error};
+    }
+    return std::nullopt;
 }
 
 } // namespace sorvane::platform

@@ -1,5 +1,7 @@
 #include "platform/program_directory.h"
 
+#include "platform/path.h"
+
 #include <optional>
 
 namespace sorvane::platform {
@@ -8,10 +10,6 @@ namespace {
 std::optional<std::string>& overrideDirectory() {
     static std::optional<std::string> directory;
     return directory;
-}
-
-bool endsWithSeparator(const std::string& path) {
-    return !path.empty() && (path.back() == pathSeparator() || path.back() == '/');
 }
 
 } // namespace
@@ -29,12 +27,7 @@ void setProgramDirectoryForTesting(std::string directory) {
 }
 
 std::string programFile(std::string_view name) {
-    std::string path = programDirectory();
-    if (!endsWithSeparator(path)) {
-        path += pathSeparator();
-    }
-    path += name;
-    return path;
+    return joinPath(programDirectory(), name);
 }
 
 } // namespace sorvane::platform

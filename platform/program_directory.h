@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorvane::platform {
 
@@ -21,7 +22,9 @@ std::string executableDirectory();
 // dir + separator + name: how the program names its files beside itself.
 std::string programFile(std::string_view name);
 
-// The current directory of the process, without a file pattern.
-std::string currentDirectory();
+// The program's command line as main() was given it (the program's own name
+// first), in UTF-8. On Windows it is taken from the wide command line, since
+// argv holds the ANSI code page, where names outside it are lost.
+std::vector<std::string> programArguments(int argc, char** argv);
 
 } // namespace sorvane::platform

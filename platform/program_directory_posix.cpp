@@ -1,6 +1,6 @@
+#include "platform/path.h"
 #include "platform/program_directory.h"
 
-#include <cerrno>
 #include <climits>
 #include <string>
 #include <unistd.h>
@@ -25,16 +25,8 @@ char pathSeparator() {
     return '/';
 }
 
-std::string currentDirectory() {
-    std::string buffer(PATH_MAX, '\0');
-    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE) {
-            return ".";
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-    return buffer;
+std::vector<std::string> programArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
 }
 
 } // namespace sorvane::platform

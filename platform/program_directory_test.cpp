@@ -38,9 +38,5 @@ TEST(ProgramDirectory, NamesProgramFilesWithOneSeparator) {
     }
 }
 
-TEST(ProgramDirectory, CurrentDirectoryIsAbsolute) {
-    EXPECT_EQ(std::filesystem::path(currentDirectory()), std::filesystem::current_path());
-}
-
 } // namespace
 } // namespace sorvane::platform

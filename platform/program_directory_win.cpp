@@ -1,5 +1,8 @@
+#include "platform/path.h"
 #include "platform/program_directory.h"
 #include "platform/windows_text.h"
+
+#include <shellapi.h>
 
 namespace sorvane::platform {
 
@@ -32,12 +35,15 @@ char pathSeparator() {
     return '\\';
 }
 
-std::string currentDirectory() {
-    DWORD length = GetCurrentDirectoryW(0, nullptr);
-    std::wstring buffer(length, L'\0');
-    length = GetCurrentDirectoryW(length, buffer.data());
-    buffer.resize(length);
-    return win::narrow(buffer);
+std::vector<std::string> programArguments(int /*argc*/, char** /*argv*/) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 0; wide && i < count; ++i) {
+        arguments.push_back(win::narrow(wide[i]));
+    }
+    LocalFree(wide);
+    return arguments;
 }
 
 } // namespace sorvane::platform

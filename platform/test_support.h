@@ -11,6 +11,10 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#ifndef _WIN32
+#include <cerrno>
+#include <sys/wait.h>
+#endif
 
 namespace sorvane::test {
 
@@ -78,6 +82,17 @@ waitForFile(const std::filesystem::path& path,
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return std::nullopt;
+}
+
+// Waits until every process this one started has ended. The programs a
+// test starts detached are still its children on POSIX; a test that lets
+// them write into its temporary folder waits for them before the folder is
+// removed.
+inline void waitForChildProcesses() {
+#ifndef _WIN32
+    while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+    }
+#endif
 }
 
 } // namespace sorvane::test

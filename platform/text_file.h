@@ -1,5 +1,12 @@
 // Text files in the system's 8-bit encoding. Texts in memory are UTF-8; on
 // POSIX the system encoding is UTF-8 as well, on Windows the ANSI code page.
+//
+// The program's own files are never written in place: a new file is written
+// whole beside the target and renamed over it, so that a failure leaves the
+// old file as it was and a reader never sees half a file. A link keeps being
+// a link: the file it leads to is what is replaced. Something that is not a
+// regular file (a pipe, a device, a folder) is never opened for writing, and
+// opening one for reading never waits.
 #pragma once
 
 #include <optional>
@@ -10,15 +17,17 @@ namespace sorvane::platform {
 // Outcome of a file operation: empty on success, otherwise the system's reason.
 using FileError = std::optional<std::string>;
 
-// Writes text (line ends already in it) to path, creating or replacing the file.
+// Replaces the file at path whole with text (line ends already in it), as
+// described above.
 FileError writeTextFile(const std::string& path, const std::string& text);
 
-// Writes text to a temporary file in the same folder and renames it over
-// path, so that a failure never leaves a half-written file behind.
+// The same, and the new file is flushed to the disk before it takes the
+// old one's place.
 FileError replaceTextFileAtomically(const std::string& path, const std::string& text);
 
 // Reads the whole file as text converted from the system encoding to UTF-8.
-// Returns std::nullopt when it cannot be read; *error gets the reason.
+// Returns std::nullopt when it cannot be read or is not a regular file (or a
+// link to one); *error gets the reason.
 std::optional<std::string> readTextFile(const std::string& path, std::string* error = nullptr);
 
 // Whether the path names an existing regular file (links followed).
@@ -26,5 +35,55 @@ bool isRegularFile(const std::string& path);
 
 // Deletes the file; returns the reason on failure.
 FileError removeFile(const std::string& path);
+
+// The reason given for a name that holds something other than a regular file.
+inline constexpr const char* kNotARegularFile = "it is not a regular file";
+
+#ifndef _WIN32
+// The permission bits that new files lose, read once at start-up.
+unsigned fileCreationMask();
+
+// The path a write to path lands on: path itself, or the end of the chain of
+// links it starts. std::nullopt with *error set for a circle of links.
+std::optional<std::string> followLinks(const std::string& path, std::string* error);
+#endif
+
+// A new file being written in place of another. It has no name until
+// commit() (or, where the file system cannot make unnamed files, a name of
+// its own beside the target, which an interrupted run leaves behind and the
+// next replacement of the same file removes); dropped without commit()
+// nothing of it stays.
+class ReplacementFile {
+public:
+    ReplacementFile() = default;
+    ~ReplacementFile();
+    ReplacementFile(ReplacementFile&& other) noexcept;
+    ReplacementFile& operator=(ReplacementFile&& other) noexcept;
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    // Opens the new file, readable and writable, beside the file that path
+    // names (links followed). Fails for a target that exists but is not a
+    // regular file (*notRegular is then set) and for a folder that takes no
+    // new files.
+    static ReplacementFile create(const std::string& path, std::string* error,
+                                  bool* notRegular = nullptr);
+
+    bool valid() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    // The file that commit() replaces.
+    const std::string& target() const { return target_; }
+
+    // Gives the written file the target's name. The descriptor stays open.
+    FileError commit();
+    // Closes the descriptor; before commit() the new file is dropped.
+    void close();
+
+private:
+    int fd_ = -1;
+    bool committed_ = false;
+    std::string target_;
+    std::string temporary_; // the name of its own, where it has one
+};
 
 } // namespace sorvane::platform

@@ -4,6 +4,13 @@
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <algorithm>
+#include <fcntl.h>
+#include <future>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace sorvane::platform {
@@ -49,6 +56,127 @@ TEST(TextFile, ReportsTheReasonForFilesThatCannotBeUsed) {
     EXPECT_NE(writeTextFile((dir / "no" / "such" / "folder").string(), "x"), std::nullopt);
     EXPECT_NE(removeFile((dir / "missing").string()), std::nullopt);
 }
+
+#ifndef _WIN32
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(TextFile, APipeIsNeitherWaitedOnNorWrittenThrough) {
+    test::TempDir dir;
+    const std::string fifo = (dir / "sorvane.ini").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    // Read in a thread of its own, so that a read that waits can be freed
+    // (by opening the other end) and reported instead of hanging the test.
+    auto reading = std::async(std::launch::async, [&] {
+        std::string error;
+        auto text = readTextFile(fifo, &error);
+        return std::make_pair(text, error);
+    });
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        int fd = ::open(fifo.c_str(), O_RDWR);
+        ::close(fd);
+        FAIL() << "reading a pipe waited for a writer";
+    }
+    auto [text, error] = reading.get();
+    EXPECT_EQ(text, std::nullopt);
+    EXPECT_EQ(error, kNotARegularFile);
+
+    EXPECT_EQ(replaceTextFileAtomically(fifo, "x"), std::string(kNotARegularFile));
+    EXPECT_EQ(writeTextFile(fifo, "x"), std::string(kNotARegularFile));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    // A link to a device is refused as well; the device is never replaced.
+    std::filesystem::create_symlink("/dev/null", dir / "PrintDirectory.txt");
+    EXPECT_EQ(writeTextFile((dir / "PrintDirectory.txt").string(), "x"),
+              std::string(kNotARegularFile));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"PrintDirectory.txt", "sorvane.ini"}));
+}
+
+TEST(TextFile, ALinkStaysALinkAndTheFileItLeadsToIsReplacedWhole) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "real");
+    const auto target = dir / "real" / "settings.txt";
+    test::writeFile(target, "the old settings, longer than the new\r\n");
+    // Two links in a row, the first relative, the second absolute.
+    std::filesystem::create_symlink(target, dir / "middle");
+    std::filesystem::create_symlink("middle", dir / "sorvane.ini");
+    int old = ::open(target.c_str(), O_RDONLY);
+    ASSERT_GE(old, 0);
+    ASSERT_EQ(replaceTextFileAtomically((dir / "sorvane.ini").string(), "new\r\n"), std::nullopt);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "sorvane.ini"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "middle"));
+    EXPECT_EQ(test::readFile(target), "new\r\n");
+    char buffer[64] = {};
+    ssize_t got = ::pread(old, buffer, sizeof buffer - 1, 0);
+    ::close(old);
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0),
+              "the old settings, longer than the new\r\n")
+        << "the old file was emptied in place";
+    EXPECT_EQ(namesIn(dir / "real"), std::vector<std::string>{"settings.txt"});
+
+    // A link that leads nowhere yet: the file it names is made.
+    std::filesystem::create_symlink("real/later.txt", dir / "PrintDirectory.txt");
+    ASSERT_EQ(writeTextFile((dir / "PrintDirectory.txt").string(), "made\r\n"), std::nullopt);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "PrintDirectory.txt"));
+    EXPECT_EQ(test::readFile(dir / "real" / "later.txt"), "made\r\n");
+
+    // A circle of links is refused.
+    std::filesystem::create_symlink("b", dir / "a");
+    std::filesystem::create_symlink("a", dir / "b");
+    EXPECT_NE(writeTextFile((dir / "a").string(), "x"), std::nullopt);
+}
+
+TEST(TextFile, AReplacementDroppedOrKilledLeavesNothingOfItsOwn) {
+    test::TempDir dir;
+    const std::string path = (dir / "PrintDirectory.txt").string();
+    test::writeFile(path, "previous\r\n");
+    {
+        std::string error;
+        ReplacementFile file = ReplacementFile::create(path, &error);
+        ASSERT_TRUE(file.valid()) << error;
+        ASSERT_EQ(::write(file.fd(), "half", 4), 4);
+    }
+    EXPECT_EQ(test::readFile(path), "previous\r\n");
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"PrintDirectory.txt"});
+
+    // Temporaries with a name of their own (left where the file system makes
+    // no unnamed files, or by a kill between naming and renaming) are removed
+    // by the next replacement, unless their writer still runs and holds them.
+    const auto stale = dir / ".PrintDirectory.txt.sorvane-AbC123";
+    const auto busy = dir / ".PrintDirectory.txt.sorvane-XyZ789";
+    const auto other = dir / ".PrintDirectory.txt.sorvane-toolong";
+    test::writeFile(stale, "left by a killed run");
+    test::writeFile(busy, "being written");
+    test::writeFile(other, "not ours");
+    int held = ::open(busy.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_EQ(writeTextFile(path, "new\r\n"), std::nullopt);
+    ::close(held);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{".PrintDirectory.txt.sorvane-XyZ789",
+                                                             ".PrintDirectory.txt.sorvane-toolong",
+                                                             "PrintDirectory.txt"}));
+    EXPECT_EQ(test::readFile(path), "new\r\n");
+}
+
+TEST(TextFile, NewFilesGetTheUsualModeUnderTheCreationMask) {
+    test::TempDir dir;
+    const std::string path = (dir / "f.txt").string();
+    ASSERT_EQ(writeTextFile(path, "x"), std::nullopt);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~fileCreationMask());
+    mode_t now = ::umask(022);
+    ::umask(now);
+    EXPECT_EQ(fileCreationMask(), now);
+}
+
+#endif
 
 } // namespace
 } // namespace sorvane::platform

@@ -1,6 +1,7 @@
 #include "platform/widgets.h"
 
 #include "platform/open_url.h"
+#include "resources/resources.h"
 
 #include <QCheckBox>
 #include <QMouseEvent>
@@ -86,6 +87,21 @@ void makeFeedbackLink(ClickableLabel* label) {
         label->setPalette(palette);
     }
     QObject::connect(label, &ClickableLabel::clicked, label, [] { openFeedbackLink(); });
+}
+
+Credit makeCredit(QWidget* parent, int iconSize, bool links) {
+    Credit credit;
+    credit.icon = new ClickableLabel(parent);
+    credit.icon->setObjectName(QStringLiteral("imagePrintDirectory"));
+    credit.icon->setPixmap(picture(QStringLiteral(":/sorvane/icon.png"), iconSize, iconSize));
+    credit.freewareBy = new QLabel(QStringLiteral("Freeware by"), parent);
+    credit.author = new ClickableLabel(QStringLiteral("Kestrum"), parent);
+    credit.author->setObjectName(QStringLiteral("Label4"));
+    if (links) {
+        makeFeedbackLink(credit.author);
+        makeFeedbackLink(credit.icon);
+    }
+    return credit;
 }
 
 } // namespace sorvane::platform

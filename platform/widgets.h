@@ -40,4 +40,15 @@ void openFeedbackLink();
 // for a text label, a click opens the link.
 void makeFeedbackLink(ClickableLabel* label);
 
+// The credit that the windows show: the program's icon, and "Freeware by"
+// above "Kestrum".
+struct Credit {
+    ClickableLabel* icon;   // object name "imagePrintDirectory"
+    QLabel* freewareBy;     // the window names it
+    ClickableLabel* author; // object name "Label4"
+};
+// Creates the credit's labels on parent, the icon at the given size in
+// pixels; as feedback links when links is set. The window places them.
+Credit makeCredit(QWidget* parent, int iconSize, bool links);
+
 } // namespace sorvane::platform

@@ -1,8 +1,5 @@
 #include "resources/resources.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
-
 static void initSorvaneResources() {
     Q_INIT_RESOURCE(sorvane);
 }
@@ -14,14 +11,13 @@ void initResources() {
 }
 
 QPixmap picture(const QString& resource, int width, int height) {
-    QPixmap pixmap(width, height);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(resource);
-    if (renderer.isValid()) {
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
+    QPixmap pixmap(resource);
+    if (pixmap.isNull()) {
+        pixmap = QPixmap(width, height);
+        pixmap.fill(Qt::transparent);
+        return pixmap;
     }
-    return pixmap;
+    return pixmap.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace sorvane

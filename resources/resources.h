@@ -1,4 +1,5 @@
-// The program's pictures, drawn as SVG and built into the program.
+// The program's pictures, drawn as SVG, rendered to PNG when building and
+// built into the program.
 #pragma once
 
 #include <QPixmap>
@@ -10,8 +11,8 @@ namespace sorvane {
 // exists (the resources live in a static library).
 void initResources();
 
-// One of the pictures (":/sorvane/icon.svg", ":/sorvane/picture.svg") drawn
-// at the given size.
+// One of the pictures (":/sorvane/icon.png", ":/sorvane/picture.png") scaled
+// to the given size; a transparent picture of that size when it is missing.
 QPixmap picture(const QString& resource, int width, int height);
 
 } // namespace sorvane

@@ -1,29 +1,25 @@
-// Saving the main window's options and the user's viewers to sorvane.ini
-// beside the program, restoring them at start-up, and the reset command.
+// The settings file beside the program: saving, loading and removing it.
 #pragma once
 
-#include <string>
+#include "settings/settings_file.h"
 
-class QWidget;
+#include <optional>
+#include <string>
 
 namespace sorvane {
 
-class frmSorvane;
-
 std::string settingsFilePath();
 
-// Writes the settings file from the window's controls and viewer list. The
-// file is replaced whole or not at all; when it cannot be written the user is
-// told which file and why, and false comes back.
-bool SaveSettings(frmSorvane& window);
+// Writes the settings file; it is replaced whole or not at all. The reason
+// it could not be written, or nothing.
+std::optional<std::string> saveSettings(const Settings& settings);
 
-// Captures the empty sort box colour, resets the sort boxes, then applies
-// what the settings file holds, in its order, up to the first line that is
-// missing or refused. Restored sort numbers also set the priority counter.
-void LoadSettings(frmSorvane& window);
+// The settings as the settings file sets them over the given ones (see
+// readSettingsText); a missing or unreadable file changes nothing.
+Settings loadSettings(Settings settings);
 
-// The "Defa&ults" question; on Yes the settings file is deleted (a failure to
-// delete is ignored). The caller ends the program whatever the answer.
-void restoreDefaultOptions(QWidget* parent);
+// Removes the settings file, so that the next start has the default options.
+// A failure to remove it is ignored.
+void resetSettings();
 
 } // namespace sorvane

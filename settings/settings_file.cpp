@@ -1,6 +1,7 @@
 #include "settings/settings_file.h"
 
 #include "engine/dir_command.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <optional>
@@ -8,50 +9,33 @@
 namespace sorvane {
 namespace {
 
+using platform::trimBlanks;
+
 constexpr std::string_view kLineEnd = "\r\n";
 
-struct SortLine {
-    const char* box;
-    std::string ListingOptions::*field;
-};
-
 // The file's order, which is not the builder's: Date and Time before Size.
-constexpr SortLine kSortLines[] = {
-    {"textName", &ListingOptions::textName},
-    {"textExtension", &ListingOptions::textExtension},
-    {"textDateAndTime", &ListingOptions::textDateAndTime},
-    {"textSize", &ListingOptions::textSize},
-    {"textDateLastAccessed", &ListingOptions::textDateLastAccessed},
+constexpr std::string ListingOptions::*kSortLines[] = {
+    &ListingOptions::textName,
+    &ListingOptions::textExtension,
+    &ListingOptions::textDateAndTime,
+    &ListingOptions::textSize,
+    &ListingOptions::textDateLastAccessed,
 };
 
-struct CheckLine {
-    const char* box;
-    CheckState ListingOptions::*field;
+constexpr CheckState ListingOptions::*kCheckLines[] = {
+    &ListingOptions::checkGroupDirectoriesFirst,
+    &ListingOptions::checkArchiveReadyFiles,
+    &ListingOptions::checkDirectories,
+    &ListingOptions::checkReadOnlyFiles,
+    &ListingOptions::checkSystemFiles,
+    &ListingOptions::checkHiddenFiles,
+    &ListingOptions::checkIncludeSubfolders,
+    &ListingOptions::checkVerbose,
+    &ListingOptions::checkUseWideFormat,
+    &ListingOptions::checkBareFormat,
+    &ListingOptions::checkLowercase,
+    &ListingOptions::checkReverseSort,
 };
-
-constexpr CheckLine kCheckLines[] = {
-    {"checkGroupDirectoriesFirst", &ListingOptions::checkGroupDirectoriesFirst},
-    {"checkArchiveReadyFiles", &ListingOptions::checkArchiveReadyFiles},
-    {"checkDirectories", &ListingOptions::checkDirectories},
-    {"checkReadOnlyFiles", &ListingOptions::checkReadOnlyFiles},
-    {"checkSystemFiles", &ListingOptions::checkSystemFiles},
-    {"checkHiddenFiles", &ListingOptions::checkHiddenFiles},
-    {"checkIncludeSubfolders", &ListingOptions::checkIncludeSubfolders},
-    {"checkVerbose", &ListingOptions::checkVerbose},
-    {"checkUseWideFormat", &ListingOptions::checkUseWideFormat},
-    {"checkBareFormat", &ListingOptions::checkBareFormat},
-    {"checkLowercase", &ListingOptions::checkLowercase},
-    {"checkReverseSort", &ListingOptions::checkReverseSort},
-};
-
-std::string_view trimBlanks(std::string_view text) {
-    auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
 
 // Hands out the file's lines one by one; a line ends at LF, CR LF or CR.
 class LineReader {
@@ -86,36 +70,36 @@ std::string settingsNumber(long value) {
     return (value < 0 ? "-" : " ") + digits + " ";
 }
 
-std::string writeSettingsText(const ListingOptions& options,
-                              const std::vector<std::string>& viewerEntries, int selectedIndex) {
+std::string writeSettingsText(const Settings& settings) {
     std::string text;
     auto line = [&text](std::string_view value) {
         text += value;
         text += kLineEnd;
     };
     for (const auto& sort : kSortLines) {
-        line(options.*sort.field);
+        line(settings.options.*sort);
     }
     for (const auto& check : kCheckLines) {
-        line(settingsNumber(options.*check.field));
+        line(settingsNumber(settings.options.*check));
     }
-    line(options.optionView ? "True" : "False");
-    line(options.optionPrintWithoutViewing ? "True" : "False");
-    line(settingsNumber(selectedIndex));
-    for (size_t i = kFirstStoredViewer; i < viewerEntries.size(); ++i) {
-        line(viewerEntries[i]);
+    line(settings.options.optionView ? "True" : "False");
+    line(settings.options.optionPrintWithoutViewing ? "True" : "False");
+    line(settingsNumber(settings.selectedViewer));
+    for (size_t i = kFirstStoredViewer; i < settings.viewers.size(); ++i) {
+        line(settings.viewers[i]);
     }
     return text;
 }
 
-std::vector<SettingsStep> readSettingsText(std::string_view text) {
-    using Kind = SettingsStep::Kind;
-    std::vector<SettingsStep> steps;
+Settings readSettingsText(std::string_view text, Settings settings) {
     LineReader reader(text);
     int storedIndex = 0;
+    // The stored index is applied last, when the viewers are all in.
     auto finish = [&] {
-        steps.push_back({Kind::SelectViewer, {}, {}, storedIndex, false});
-        return steps;
+        if (storedIndex >= 0 && storedIndex < static_cast<int>(settings.viewers.size())) {
+            settings.selectedViewer = storedIndex;
+        }
+        return settings;
     };
 
     for (const auto& sort : kSortLines) {
@@ -123,9 +107,9 @@ std::vector<SettingsStep> readSettingsText(std::string_view text) {
         if (!line) {
             return finish();
         }
-        std::string_view value = trimBlanks(*line);
+        std::string value = trimBlanks(*line);
         if (!value.empty()) {
-            steps.push_back({Kind::SortBox, sort.box, std::string(value), 0, false});
+            settings.options.*sort = std::move(value);
         }
     }
     for (const auto& check : kCheckLines) {
@@ -137,14 +121,15 @@ std::vector<SettingsStep> readSettingsText(std::string_view text) {
         if (state < 0 || state > 2) {
             return finish(); // the check box refuses it
         }
-        steps.push_back({Kind::CheckBox, check.box, {}, state, false});
+        settings.options.*check = state;
     }
-    for (const char* option : {"optionView", "optionPrintWithoutViewing"}) {
+    for (bool ListingOptions::*option :
+         {&ListingOptions::optionView, &ListingOptions::optionPrintWithoutViewing}) {
         auto line = reader.next();
         if (!line) {
             return finish();
         }
-        steps.push_back({Kind::Option, option, {}, 0, trimBlanks(*line) == "True"});
+        settings.options.*option = trimBlanks(*line) == "True";
     }
     auto indexLine = reader.next();
     if (!indexLine) {
@@ -152,9 +137,9 @@ std::vector<SettingsStep> readSettingsText(std::string_view text) {
     }
     storedIndex = roundHalfEven(numericValue(*indexLine));
     while (auto line = reader.next()) {
-        std::string_view viewer = trimBlanks(*line);
+        std::string viewer = trimBlanks(*line);
         if (!viewer.empty()) {
-            steps.push_back({Kind::ViewerEntry, {}, std::string(viewer), 0, false});
+            settings.viewers.push_back(std::move(viewer));
         }
     }
     return finish();

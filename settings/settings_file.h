@@ -21,37 +21,34 @@ inline constexpr const char* kSettingsFileName = "sorvane.ini";
 // The first four viewer entries are the built-in ones and are never stored.
 inline constexpr int kFirstStoredViewer = 4;
 
+// What the settings file stores.
+struct Settings {
+    // The sort boxes, check boxes and output options; the directory is not
+    // stored.
+    ListingOptions options;
+    // Every entry of the viewer list; only those from kFirstStoredViewer on
+    // are written.
+    std::vector<std::string> viewers;
+    // The selected viewer entry, -1 for none.
+    int selectedViewer = 0;
+};
+
 // A number as the file writes it: a blank (or the minus sign) before the
 // digits and a blank after them, so 1 is " 1 ".
 std::string settingsNumber(long value);
 
 // The whole file text, CR LF line ends.
-std::string writeSettingsText(const ListingOptions& options,
-                              const std::vector<std::string>& viewerEntries, int selectedIndex);
+std::string writeSettingsText(const Settings& settings);
 
-// One thing that reading the file sets, in the order the file sets them.
-struct SettingsStep {
-    enum class Kind {
-        SortBox,     // control = box name, text = trimmed priority (never empty)
-        CheckBox,    // control = check box name, number = state 0..2
-        Option,      // control = option button name, truth = value
-        ViewerEntry, // text = trimmed viewer to append
-        SelectViewer // number = index to select; applied last, ignored when out of range
-    };
-    Kind kind;
-    std::string control;
-    std::string text;
-    int number = 0;
-    bool truth = false;
-
-    bool operator==(const SettingsStep&) const = default;
-};
-
-// Reads the file text into the steps it sets. Reading ends at the first line
-// that is missing or holds a value a control refuses (a check state outside
-// 0..2); what was read before stays. The last step always selects the stored
-// viewer index (0 when the index line was never reached).
-std::vector<SettingsStep> readSettingsText(std::string_view text);
+// The settings as the file text sets them over the given ones, line by line
+// in the file's order. Reading ends at the first line that is missing or holds
+// a value a control refuses (a check state outside 0..2); what was read before
+// stays, the rest keeps the given values.
+//  - sort box texts are trimmed of blanks; an empty one keeps the given text;
+//  - viewer lines are trimmed and appended, blank ones skipped;
+//  - the stored viewer index (0 when its line was never reached) selects
+//    only an entry that exists; otherwise the given selection stays.
+Settings readSettingsText(std::string_view text, Settings settings);
 
 // The highest sort priority among restored box texts (0 when none), so that
 // the listing honours restored boxes and the next click continues after them.

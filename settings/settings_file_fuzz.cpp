@@ -4,20 +4,41 @@
 
 #include <cstdlib>
 
+namespace {
+
+bool isTrimmedLine(const std::string& text) {
+    return text.empty() || (text.front() != ' ' && text.back() != ' ' &&
+                            text.find_first_of("\r\n") == std::string::npos);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
-    using sorvane::SettingsStep;
-    auto steps = sorvane::readSettingsText({reinterpret_cast<const char*>(data), size});
-    if (steps.empty() || steps.back().kind != SettingsStep::Kind::SelectViewer) {
-        std::abort();
-    }
-    for (const auto& step : steps) {
-        if (step.kind == SettingsStep::Kind::CheckBox && (step.number < 0 || step.number > 2)) {
+    using namespace sorvane;
+    Settings given;
+    given.options.textName.clear();
+    given.viewers = {"notepad.exe", "wordpad.exe", "edit.com", "winword.exe"};
+    const Settings read = readSettingsText({reinterpret_cast<const char*>(data), size}, given);
+    const ListingOptions& o = read.options;
+    for (CheckState state : {o.checkReverseSort, o.checkArchiveReadyFiles, o.checkDirectories,
+                             o.checkReadOnlyFiles, o.checkSystemFiles, o.checkHiddenFiles,
+                             o.checkIncludeSubfolders, o.checkVerbose, o.checkUseWideFormat,
+                             o.checkBareFormat, o.checkLowercase, o.checkGroupDirectoriesFirst}) {
+        if (state < 0 || state > 2) {
             std::abort();
         }
-        if ((step.kind == SettingsStep::Kind::SortBox ||
-             step.kind == SettingsStep::Kind::ViewerEntry) &&
-            (step.text.empty() || step.text.front() == ' ' || step.text.back() == ' ' ||
-             step.text.find_first_of("\r\n") != std::string::npos)) {
+    }
+    for (const auto& key : kSortKeys) {
+        if (!isTrimmedLine(o.sortBox(key.key))) {
+            std::abort();
+        }
+    }
+    if (read.viewers.size() < given.viewers.size() || read.selectedViewer < 0 ||
+        read.selectedViewer >= static_cast<int>(read.viewers.size())) {
+        std::abort();
+    }
+    for (size_t i = given.viewers.size(); i < read.viewers.size(); ++i) {
+        if (read.viewers[i].empty() || !isTrimmedLine(read.viewers[i])) {
             std::abort();
         }
     }

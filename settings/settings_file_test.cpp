@@ -5,92 +5,32 @@
 namespace sorvane {
 namespace {
 
-using Kind = SettingsStep::Kind;
-
 const std::vector<std::string> kDefaults = {"notepad.exe", "wordpad.exe", "edit.com",
                                             "winword.exe"};
 
-SettingsStep sortBox(const char* box, const char* text) {
-    return {Kind::SortBox, box, text};
-}
-SettingsStep check(const char* box, int state) {
-    return {Kind::CheckBox, box, {}, state};
-}
-SettingsStep option(const char* name, bool value) {
-    return {Kind::Option, name, {}, 0, value};
-}
-SettingsStep viewer(const char* text) {
-    return {Kind::ViewerEntry, {}, text};
-}
-SettingsStep select(int index) {
-    return {Kind::SelectViewer, {}, {}, index};
+// The settings as the window holds them when it reads the file: the sort
+// boxes reset, the start-up viewers, entry 0 selected.
+Settings startup() {
+    Settings settings;
+    settings.options.textName.clear();
+    settings.viewers = kDefaults;
+    settings.selectedViewer = 0;
+    return settings;
 }
 
-// Applies the steps to a record the way the window applies them to controls.
-struct Applied {
-    ListingOptions options;
-    std::vector<std::string> viewers = kDefaults;
-    int selected = 0;
-};
+Settings read(std::string_view text) {
+    return readSettingsText(text, startup());
+}
 
-Applied apply(const std::vector<SettingsStep>& steps) {
-    Applied a;
-    a.options.textName.clear();
-    for (const auto& step : steps) {
-        switch (step.kind) {
-        case Kind::SortBox:
-            for (const auto& key : kSortKeys) {
-                if (step.control == key.box) {
-                    a.options.sortBox(key.key) = step.text;
-                }
-            }
-            break;
-        case Kind::CheckBox:
-            if (step.control == "checkReverseSort")
-                a.options.checkReverseSort = step.number;
-            if (step.control == "checkGroupDirectoriesFirst")
-                a.options.checkGroupDirectoriesFirst = step.number;
-            if (step.control == "checkArchiveReadyFiles")
-                a.options.checkArchiveReadyFiles = step.number;
-            if (step.control == "checkDirectories")
-                a.options.checkDirectories = step.number;
-            if (step.control == "checkReadOnlyFiles")
-                a.options.checkReadOnlyFiles = step.number;
-            if (step.control == "checkSystemFiles")
-                a.options.checkSystemFiles = step.number;
-            if (step.control == "checkHiddenFiles")
-                a.options.checkHiddenFiles = step.number;
-            if (step.control == "checkIncludeSubfolders")
-                a.options.checkIncludeSubfolders = step.number;
-            if (step.control == "checkVerbose")
-                a.options.checkVerbose = step.number;
-            if (step.control == "checkUseWideFormat")
-                a.options.checkUseWideFormat = step.number;
-            if (step.control == "checkBareFormat")
-                a.options.checkBareFormat = step.number;
-            if (step.control == "checkLowercase")
-                a.options.checkLowercase = step.number;
-            break;
-        case Kind::Option:
-            (step.control == "optionView" ? a.options.optionView
-                                          : a.options.optionPrintWithoutViewing) = step.truth;
-            break;
-        case Kind::ViewerEntry:
-            a.viewers.push_back(step.text);
-            break;
-        case Kind::SelectViewer:
-            if (step.number >= 0 && step.number < static_cast<int>(a.viewers.size()))
-                a.selected = step.number;
-            break;
-        }
-    }
-    return a;
+Settings withOptions(const ListingOptions& options, std::vector<std::string> viewers,
+                     int selected) {
+    return {options, std::move(viewers), selected};
 }
 
 TEST(SettingsFile, DefaultOptionsWriteExactlyTwentyLines) {
     ListingOptions defaults;
     defaults.textDirectory = "/anything";
-    EXPECT_EQ(writeSettingsText(defaults, kDefaults, 0),
+    EXPECT_EQ(writeSettingsText(withOptions(defaults, kDefaults, 0)),
               "\r\n\r\n\r\n\r\n\r\n"
               " 1 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\n"
               "True\r\nFalse\r\n 0 \r\n");
@@ -126,10 +66,10 @@ TEST(SettingsFile, EveryOptionAndViewerSurvivesARoundTrip) {
     auto viewers = kDefaults;
     viewers.push_back("/usr/bin/less");
     viewers.push_back("/opt/my tools/view -n");
-    auto text = writeSettingsText(o, viewers, 5);
+    auto text = writeSettingsText(withOptions(o, viewers, 5));
     EXPECT_NE(text.find("/usr/bin/less\r\n/opt/my tools/view -n\r\n"), std::string::npos);
 
-    Applied back = apply(readSettingsText(text));
+    Settings back = read(text);
     o.textName = "2"; // restored boxes lose the blank a click puts in front
     o.textSize = "1";
     o.textDateAndTime = "3";
@@ -139,10 +79,9 @@ TEST(SettingsFile, EveryOptionAndViewerSurvivesARoundTrip) {
     EXPECT_EQ(back.options.textSize, o.textSize);
     EXPECT_EQ(back.options.textDateAndTime, o.textDateAndTime);
     EXPECT_EQ(back.options.textDateLastAccessed, o.textDateLastAccessed);
-    EXPECT_EQ(writeSettingsText(back.options, back.viewers, back.selected),
-              writeSettingsText(o, viewers, 5));
+    EXPECT_EQ(writeSettingsText(back), writeSettingsText(withOptions(o, viewers, 5)));
     EXPECT_EQ(back.viewers, viewers);
-    EXPECT_EQ(back.selected, 5);
+    EXPECT_EQ(back.selectedViewer, 5);
 }
 
 TEST(SettingsFile, HandMadeFiles) {
@@ -150,47 +89,69 @@ TEST(SettingsFile, HandMadeFiles) {
     const std::string checks =
         " 1 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\n 0 \r\n"
         " 1 \r\n 0 \r\n";
+    // Each case changes these from the startup settings; nothing else changes.
     struct Case {
         const char* name;
         std::string file;
-        std::vector<SettingsStep> expectedTail; // the steps after the fixed lines read
-        size_t expectedSize;
+        void (*change)(Settings&);
     };
     const Case cases[] = {
-        {"empty file: only the stored index 0", "", {select(0)}, 1},
-        {"short file: the lines present apply",
-         " 2\r\n3 \r\n",
-         {sortBox("textName", "2"), sortBox("textExtension", "3"), select(0)},
-         3},
+        {"empty file: only the stored index 0", "", [](Settings&) {}},
+        {"short file: the lines present apply", " 2\r\n3 \r\n",
+         [](Settings& s) {
+             s.options.textName = "2";
+             s.options.textExtension = "3";
+         }},
         {"a check value of 3 stops the reading with earlier lines applied",
-         head + " 1 \r\n 2 \r\n 3 \r\n 1 \r\n",
-         {check("checkGroupDirectoriesFirst", 1), check("checkArchiveReadyFiles", 2), select(0)},
-         3},
-        {"negative check value stops too", head + "-1 \r\n", {select(0)}, 1},
-        {"check values round half to even",
-         head + " 1.5 \r\n 0.5 \r\n",
-         {check("checkGroupDirectoriesFirst", 2), check("checkArchiveReadyFiles", 0), select(0)},
-         3},
-        {"lower-case true is false",
-         head + checks + "true\r\nTrue \r\n",
-         {option("optionView", false), option("optionPrintWithoutViewing", true), select(0)},
-         15},
+         head + " 0 \r\n 2 \r\n 3 \r\n 1 \r\n",
+         [](Settings& s) {
+             s.options.checkGroupDirectoriesFirst = 0;
+             s.options.checkArchiveReadyFiles = 2;
+         }},
+        {"negative check value stops too", head + "-1 \r\n", [](Settings&) {}},
+        {"check values round half to even", head + " 1.5 \r\n 0.5 \r\n",
+         [](Settings& s) {
+             s.options.checkGroupDirectoriesFirst = 2;
+             s.options.checkArchiveReadyFiles = 0;
+         }},
+        {"lower-case true is false", head + checks + "true\r\nTrue \r\n",
+         [](Settings& s) {
+             s.options.optionView = false;
+             s.options.optionPrintWithoutViewing = true;
+         }},
         {"custom viewers are trimmed and blank lines skipped",
          head + checks + "True\r\nFalse\r\n 5 \r\n  less  \r\n\r\n   \r\n/usr/bin/view\r\n",
-         {viewer("less"), viewer("/usr/bin/view"), select(5)},
-         17},
-        {"LF line ends and a last line without one",
-         head + checks + "True\nFalse\n-1\nless",
-         {viewer("less"), select(-1)},
-         16},
+         [](Settings& s) {
+             s.viewers.push_back("less");
+             s.viewers.push_back("/usr/bin/view");
+             s.selectedViewer = 5;
+         }},
+        {"LF line ends and a last line without one", head + checks + "True\nFalse\n-1\nless",
+         [](Settings& s) { s.viewers.push_back("less"); }},
     };
     for (const auto& c : cases) {
-        auto steps = readSettingsText(c.file);
-        ASSERT_EQ(steps.size(), c.expectedSize) << c.name;
-        std::vector<SettingsStep> tail(steps.end() - static_cast<long>(c.expectedTail.size()),
-                                       steps.end());
-        EXPECT_EQ(tail, c.expectedTail) << c.name;
+        Settings expected = startup();
+        c.change(expected);
+        const Settings got = read(c.file);
+        EXPECT_EQ(writeSettingsText(got), writeSettingsText(expected)) << c.name;
+        EXPECT_EQ(got.options.textDirectory, expected.options.textDirectory) << c.name;
+        EXPECT_EQ(got.viewers, expected.viewers) << c.name;
+        EXPECT_EQ(got.selectedViewer, expected.selectedViewer) << c.name;
     }
+}
+
+TEST(SettingsFile, ReadingStartsFromTheGivenSettings) {
+    // An empty sort box line and the lines after the end keep what was there.
+    Settings given = startup();
+    given.options.textSize = " 1";
+    given.options.checkVerbose = 2;
+    given.selectedViewer = 3;
+    const Settings got = readSettingsText(" 2\r\n\r\n\r\n\r\n", given);
+    EXPECT_EQ(got.options.textName, "2");
+    EXPECT_EQ(got.options.textSize, " 1");
+    EXPECT_EQ(got.options.checkVerbose, 2);
+    // The stored index was never reached: 0 is selected.
+    EXPECT_EQ(got.selectedViewer, 0);
 }
 
 TEST(SettingsFile, OutOfRangeIndexesAreLeftToTheListToIgnore) {
@@ -199,7 +160,7 @@ TEST(SettingsFile, OutOfRangeIndexesAreLeftToTheListToIgnore) {
         " 1 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\nTrue\r\nFalse\r\n";
     for (auto [line, selected] :
          {std::pair{" 9 ", 0}, std::pair{"-1 ", 0}, std::pair{" 3 ", 3}, std::pair{"x", 0}}) {
-        EXPECT_EQ(apply(readSettingsText(fixed + line + "\r\n")).selected, selected) << line;
+        EXPECT_EQ(read(fixed + line + "\r\n").selectedViewer, selected) << line;
     }
 }
 

@@ -4,11 +4,15 @@
 #   tools/dev.sh run [FOLDER]   install what is missing, build, start Sorvane on
 #                               FOLDER (default: the current directory)
 #   tools/dev.sh test           install what is missing, build with warnings as
-#                               errors, run every test, then run them again
-#                               under AddressSanitizer and UBSan
+#                               errors (BUILD_TYPE, default RelWithDebInfo),
+#                               run every test, fuzz (FUZZ_SECONDS per target),
+#                               then run the tests again under AddressSanitizer
+#                               and UBSan
 #   tools/dev.sh windows        install what is missing, cross-build for
-#                               64-bit Windows into build-windows/ and run the
-#                               Windows tests under Wine
+#                               64-bit Windows into build-windows/ (building
+#                               Qt for Windows once), put the program folder
+#                               into build-windows/dist/ and run the Windows
+#                               tests under Wine
 #   tools/dev.sh packages       only install what is missing
 set -euo pipefail
 
@@ -100,10 +104,18 @@ windows() {
     install_packages tools/windows-packages.txt
     local gtest
     gtest=$(windows_googletest)
+    # Qt for Windows, built once from Debian's source.
+    local qt=${SORVANE_QT_PREFIX:-}
+    if [ -z "$qt" ]; then
+        qt=$(SORVANE_WINDOWS_CACHE=$windows_cache tools/windows-qt.sh "$windows_toolchain")
+    fi
     local dir=build-windows
     build "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON \
         -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DGTest_ROOT="$gtest" \
-        ${SORVANE_QT_PREFIX:+-DSORVANE_QT_PREFIX="$SORVANE_QT_PREFIX"}
+        -DSORVANE_QT_PREFIX="$qt"
+    # The folder to copy to a Windows computer.
+    rm -rf "$dir/dist"
+    cmake --install "$dir" --prefix "$dir/dist" >/dev/null
     run_tests "$dir"
 }
 
@@ -120,7 +132,7 @@ test)
     find app bench chooser engine interpreter platform resources settings viewer \
         \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
     start_cups
-    build build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON
+    build build-ci -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DSORVANE_WERROR=ON
     run_tests build-ci
     if [ -x tools/fuzz.sh ]; then
         tools/fuzz.sh

@@ -9,6 +9,19 @@ cd "$repo"
 seconds=${FUZZ_SECONDS:-60}
 build=build-fuzz
 
+# Reports name functions and lines only through llvm-symbolizer (Debian's
+# llvm-14 has it under its own name and in its own folder).
+for symbolizer in "$(command -v llvm-symbolizer || true)" \
+    "$(command -v llvm-symbolizer-14 || true)" /usr/lib/llvm-14/bin/llvm-symbolizer; do
+    if [ -n "$symbolizer" ] && [ -x "$symbolizer" ]; then
+        export ASAN_SYMBOLIZER_PATH=$symbolizer UBSAN_SYMBOLIZER_PATH=$symbolizer
+        break
+    fi
+done
+if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ]; then
+    echo "fuzz: llvm-symbolizer not found (Debian package llvm-14); reports will lack symbols" >&2
+fi
+
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSORVANE_FUZZ=ON -DSORVANE_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target fuzzers

@@ -3,7 +3,6 @@
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/widgets.h"
-#include "resources/resources.h"
 #include "viewer/viewer_rules.h"
 
 #include <QAbstractButton>
@@ -40,18 +39,14 @@ frmViewerSpec::frmViewerSpec(QAbstractButton* optionView, QWidget* parent)
     labelHeading->setFont(fontOf(this, {}, 12, true));
     labelHeading->setGeometry(10, 8, 270, 24);
 
-    imagePrintDirectory = new platform::ClickableLabel(this);
-    imagePrintDirectory->setObjectName(QStringLiteral("imagePrintDirectory"));
-    imagePrintDirectory->setPixmap(picture(QStringLiteral(":/sorvane/icon.svg"), 32, 32));
+    const platform::Credit credit = platform::makeCredit(this, 32, true);
+    imagePrintDirectory = credit.icon;
     imagePrintDirectory->setGeometry(300, 6, 32, 32);
-
-    Label1 = new QLabel(QStringLiteral("Freeware by"), this);
+    Label1 = credit.freewareBy;
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setGeometry(336, 6, 90, 16);
-
-    Label4 = new platform::ClickableLabel(QStringLiteral("Kestrum"), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4 = credit.author;
     Label4->setAlignment(Qt::AlignCenter);
     Label4->setGeometry(336, 22, 90, 16);
 
@@ -98,10 +93,6 @@ frmViewerSpec::frmViewerSpec(QAbstractButton* optionView, QWidget* parent)
     setTabOrder(cmdBrowse, cmdOK);
     setTabOrder(cmdOK, commandCancel);
     setTabOrder(commandCancel, commandResetViewerList);
-
-    // The feedback link connects the clicks itself.
-    platform::makeFeedbackLink(Label4);
-    platform::makeFeedbackLink(imagePrintDirectory);
 
     // Design state of the list: four entries, the text "notepad", nothing
     // selected.
@@ -166,14 +157,6 @@ void frmViewerSpec::cmdBrowse_Click() {
     }
     // The chosen file is not added to the list until "&Ok".
     viewerList_.setCurrentText(result.fileName.toStdString());
-}
-
-void frmViewerSpec::Label4_Click() {
-    platform::openFeedbackLink();
-}
-
-void frmViewerSpec::imagePrintDirectory_Click() {
-    platform::openFeedbackLink();
 }
 
 } // namespace sorvane

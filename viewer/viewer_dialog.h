@@ -50,8 +50,6 @@ public slots:
     void commandCancel_Click();
     void commandResetViewerList_Click();
     void cmdBrowse_Click();
-    void Label4_Click();
-    void imagePrintDirectory_Click();
 
     // Esc and the close box hide the dialog like "&Cancel".
     void reject() override;

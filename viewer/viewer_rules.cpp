@@ -1,7 +1,11 @@
 #include "viewer/viewer_rules.h"
 
+#include "platform/text.h"
+
 namespace sorvane {
 namespace {
+
+using platform::trimBlanks;
 
 // A viewer may be named the Windows way or the POSIX way on either system
 // (Windows takes '/' as well).
@@ -10,15 +14,6 @@ bool isPathSeparator(char c) {
 }
 
 } // namespace
-
-std::string trimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
 
 std::string fileNamePart(std::string_view viewer) {
     for (std::size_t i = viewer.size(); i > 0; --i) {

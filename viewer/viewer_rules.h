@@ -23,10 +23,6 @@ inline constexpr std::array<const char*, 4> kStartupViewers{"notepad.exe", "word
 // restored from the settings file).
 inline constexpr int kFirstCustomViewer = 4;
 
-// The text without the blanks at both ends (blanks only, not other white
-// space).
-std::string trimBlanks(std::string_view text);
-
 // The characters after the last path separator of the viewer text (a
 // backslash, and on POSIX also '/'); the whole text without one, and empty
 // when the text ends with one.

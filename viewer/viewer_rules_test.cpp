@@ -5,14 +5,6 @@
 namespace sorvane {
 namespace {
 
-TEST(ViewerRules, TrimBlanksRemovesOnlyBlanksAtBothEnds) {
-    EXPECT_EQ(trimBlanks("  wordpad.exe "), "wordpad.exe");
-    EXPECT_EQ(trimBlanks("a b"), "a b");
-    EXPECT_EQ(trimBlanks("   "), "");
-    EXPECT_EQ(trimBlanks(""), "");
-    EXPECT_EQ(trimBlanks("\tx\t"), "\tx\t");
-}
-
 TEST(ViewerRules, ViewCaptionNamesTheFileNamePart) {
     struct Case {
         const char* viewer;

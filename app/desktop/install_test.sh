@@ -18,11 +18,9 @@ for tool in xvfb-run xdotool desktop-file-validate gio; do
 done
 
 tmp=$(mktemp -d)
-cleanup() {
-    pkill -f "$tmp/" 2>/dev/null || true
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+# The processes the window test starts end inside it (by process id); only
+# the folder is left to remove.
+trap 'rm -rf "$tmp"' EXIT
 
 prefix="$tmp/home dir/.local"
 "$src/tools/install.sh" --prefix "$prefix" --build-dir "$build" >/dev/null
@@ -51,19 +49,89 @@ printf '\r\n\r\n\r\n\r\n\r\n 1 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 1 
 
 export HOME="$tmp/home dir"
 export XDG_DATA_HOME="$prefix/share"
+# Qt would otherwise make one under /tmp and leave it there.
+export XDG_RUNTIME_DIR="$tmp/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     set -euo pipefail
-    gio launch "$1" "$2" &
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Sorvane - " | head -n 1)
+    entry=$1 folder=$2 program_dir=$3 log=$4
+
+    # A process of our own has ended when it is gone or a zombie that is not
+    # ours to reap.
+    running() {
+        local state
+        state=$(sed -E "s/.*\) (.).*/\1/" "/proc/$1/stat" 2>/dev/null) || return 1
+        [ "$state" != Z ]
+    }
+    # Ends a process by its id: asked first, then killed after five seconds.
+    end_process() {
+        running "$1" || return 0
+        kill "$1" 2>/dev/null || true
+        for _ in $(seq 100); do
+            running "$1" || return 0
+            sleep 0.05
+        done
+        kill -KILL "$1" 2>/dev/null || true
+    }
+    # The program and every process below it, children first.
+    descendants() {
+        local child
+        for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+            descendants "$child"
+        done
+        echo "$1"
+    }
+    program=""
+    finish() {
+        local status=$?
+        if [ -n "$program" ]; then
+            for pid in $(descendants "$program"); do
+                end_process "$pid"
+            done
+        fi
+        exit "$status"
+    }
+    trap finish EXIT
+
+    gio launch "$entry" "$folder" >"$log" 2>&1 &
+    launcher=$!
+    if ! wait "$launcher"; then
+        echo "install_test: gio launch failed:" >&2
+        cat "$log" >&2
+        exit 1
+    fi
+
+    # The program starts detached from the launcher: its window tells which
+    # process it is.
+    if ! windows=$(timeout 30 xdotool search --sync --onlyvisible --name "^Sorvane - "); then
+        echo "install_test: no Sorvane window appeared within 30 seconds" >&2
+        echo "install_test: gio launch said:" >&2
+        cat "$log" >&2
+        exit 1
+    fi
+    read -r window <<<"$windows"
+    if ! program=$(xdotool getwindowpid "$window") || [ -z "$program" ]; then
+        echo "install_test: the window $window names no process" >&2
+        program=""
+        exit 1
+    fi
+    if [ "$(readlink "/proc/$program/exe")" != "$program_dir/sorvane" ]; then
+        echo "install_test: the window belongs to $(readlink "/proc/$program/exe"), not to $program_dir/sorvane" >&2
+        program=""
+        exit 1
+    fi
+
     xdotool windowfocus --sync "$window"
     xdotool key --clearmodifiers Return
     for _ in $(seq 300); do
-        [ -s "$3/PrintDirectory.txt" ] && grep -q "alpha.txt" "$3/PrintDirectory.txt" && exit 0
+        if [ -s "$program_dir/PrintDirectory.txt" ] && grep -q "alpha.txt" "$program_dir/PrintDirectory.txt"; then
+            exit 0
+        fi
         sleep 0.1
     done
-    echo "install_test: no listing appeared in $3" >&2
+    echo "install_test: no listing appeared in $program_dir within 30 seconds" >&2
     exit 1
-' _ "$entry" "$folder" "$program_dir"
+' _ "$entry" "$folder" "$program_dir" "$tmp/launch.log"
 
 grep -qF "dir \"$folder\"" "$program_dir/SoRvAnE.bat"
 grep -qi "beta notes.md" "$program_dir/PrintDirectory.txt"

@@ -5,6 +5,7 @@
 #include "app/start_directory.h"
 #include "engine/dir_command.h"
 #include "platform/message_box.h"
+#include "platform/path.h"
 #include "platform/program_directory.h"
 #include "platform/test_support.h"
 #include "platform/widgets.h"
@@ -20,10 +21,13 @@
 #include <QTest>
 #include <chrono>
 #include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <memory>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace sorvane {
@@ -48,7 +52,10 @@ protected:
         takeShownMessages();
         Main::sortPriorityCount = 0;
     }
-    void TearDown() override { Main::startDirectory.clear(); }
+    void TearDown() override {
+        Main::startDirectory.clear();
+        test::waitForChildProcesses();
+    }
 
     // Starts the program the way main() does, on the given argument text.
     std::unique_ptr<frmSorvane> start(const std::string& argument) {
@@ -260,6 +267,35 @@ TEST_F(SettingsTest, AnUnwritableProgramFolderIsReportedAndTheListingStillRuns) 
     EXPECT_TRUE(shown[0].text.contains("could not be saved"));
     EXPECT_TRUE(shown[1].text.contains("could not be written"));
     EXPECT_FALSE(std::filesystem::exists(programDir / "gone"));
+}
+
+TEST_F(SettingsTest, ASettingsFileThatIsAPipeIsIgnoredAtStartAndRefusedAtSave) {
+    ASSERT_EQ(::mkfifo(iniPath().c_str(), 0644), 0);
+    // Should start-up wait on the pipe, it is freed after the deadline (by
+    // opening the other end) and the test fails instead of hanging.
+    std::promise<void> done;
+    std::thread rescue([&, finished = done.get_future()] {
+        if (finished.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ::close(::open(iniPath().c_str(), O_RDWR));
+        }
+    });
+    auto started = std::chrono::steady_clock::now();
+    auto window = start();
+    done.set_value();
+    rescue.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10))
+        << "start-up waited on the pipe";
+    EXPECT_EQ(window->readOptions().checkVerbose, ListingOptions{}.checkVerbose);
+    EXPECT_TRUE(takeShownMessages().empty()) << "an unreadable file is no settings at all";
+
+    window->commandOK_Click();
+    auto shown = takeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains("could not be saved"));
+    EXPECT_TRUE(shown[0].text.contains("not a regular file"));
+    EXPECT_TRUE(std::filesystem::is_fifo(iniPath()));
+    EXPECT_TRUE(std::filesystem::exists(programDir / "SoRvAnE.bat"))
+        << "the listing runs all the same";
 }
 
 // Makes a folder one in which no file can be created, renamed or removed:

@@ -1,0 +1,71 @@
+# The Windows program folder, ready to copy to a computer:
+#
+#   cmake --install build-windows --prefix build-windows/dist
+#
+#   sorvane.exe, sorvane-cmd.exe, sorvane-problems.exe   the programs
+#   Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll             Qt
+#   libstdc++-6.dll, libgcc_s_seh-1.dll,                the C++ runtime Qt uses
+#   libwinpthread-1.dll
+#   platforms\qwindows.dll, styles\qwindowsvistastyle.dll   Qt's plugins
+#   install.cmd, uninstall.cmd                          the folder action
+#
+# Sorvane writes its three files beside itself, so the folder must be one the
+# user may write to. The same DLLs and plugins are copied beside the programs
+# and the tests in the build, so that they run there under Wine as built (the
+# tests also get Qt Test and the offscreen platform).
+
+set(SORVANE_WINDOWS_RUNTIME)
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+        message(FATAL_ERROR "${CMAKE_CXX_COMPILER} has no ${dll}")
+    endif()
+    get_filename_component(path "${path}" REALPATH)
+    list(APPEND SORVANE_WINDOWS_RUNTIME ${path})
+endforeach()
+
+set(qt_dlls $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>)
+set(platform_plugin $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>)
+set(style_plugin $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>)
+
+set(programs sorvane)
+foreach(program sorvane-cmd sorvane-problems)
+    if(TARGET ${program})
+        list(APPEND programs ${program})
+    endif()
+endforeach()
+
+install(TARGETS ${programs} RUNTIME DESTINATION .)
+install(FILES ${qt_dlls} ${SORVANE_WINDOWS_RUNTIME} DESTINATION .)
+install(FILES ${platform_plugin} DESTINATION platforms)
+install(FILES ${style_plugin} DESTINATION styles)
+install(FILES ${CMAKE_SOURCE_DIR}/app/windows/install.cmd
+              ${CMAKE_SOURCE_DIR}/app/windows/uninstall.cmd DESTINATION .)
+
+# The same beside the programs and the tests in the build.
+set(copies)
+macro(sorvane_copy_into folder)
+    list(APPEND copies
+         COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/platforms ${folder}/styles
+         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${qt_dlls} ${SORVANE_WINDOWS_RUNTIME}
+                 ${ARGN} ${folder}
+         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${platform_plugin} ${folder}/platforms
+         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${style_plugin} ${folder}/styles)
+endmacro()
+sorvane_copy_into(${CMAKE_BINARY_DIR}/bin)
+if(SORVANE_BUILD_TESTS)
+    sorvane_copy_into(${CMAKE_BINARY_DIR}/tests $<TARGET_FILE:Qt6::Test>)
+    list(APPEND copies
+         COMMAND ${CMAKE_COMMAND} -E copy_if_different
+                 $<TARGET_FILE:Qt6::QOffscreenIntegrationPlugin> ${CMAKE_BINARY_DIR}/tests/platforms)
+endif()
+add_custom_target(windows_runtime ALL ${copies} VERBATIM)
+
+# The folder installed and used under Wine on Xvfb, as a user would.
+if(SORVANE_BUILD_TESTS AND TARGET sorvane-cmd)
+    add_test(NAME windows_install_test
+             COMMAND bash ${CMAKE_SOURCE_DIR}/app/windows/install_test.sh ${CMAKE_BINARY_DIR}
+                     $<TARGET_FILE:record_args>)
+    set_tests_properties(windows_install_test PROPERTIES TIMEOUT 300)
+endif()

@@ -1,0 +1,243 @@
+// The interpreter's output under faults: a full file system, a kill in the
+// middle of a listing, pipes and links where the listing and the script go,
+// and a script that holds nothing.
+#include "interpreter/cmd_test_support.h"
+#include "platform/process.h"
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sorvane::cmd {
+namespace {
+
+using testing::readFile;
+using testing::RunResult;
+using testing::TempFolder;
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A tmpfs of a few pages mounted on a fresh folder, filled up to the last
+// byte, and unmounted at the end.
+class FullFileSystem {
+public:
+    explicit FullFileSystem(std::string path) : path_(std::move(path)) {
+        std::filesystem::create_directories(path_);
+        if (::geteuid() != 0) {
+            reason_ = "mounting a small tmpfs (a full file system) needs root";
+            return;
+        }
+        RunResult mount = testing::runCommand(
+            {"mount", "-t", "tmpfs", "-o", "size=64k,mode=0755", "none", path_});
+        if (mount.exitCode != 0) {
+            reason_ = "cannot mount a tmpfs here: " + mount.err;
+            return;
+        }
+        mounted_ = true;
+    }
+    ~FullFileSystem() {
+        if (mounted_) {
+            testing::runCommand({"umount", path_});
+        }
+    }
+    FullFileSystem(const FullFileSystem&) = delete;
+    FullFileSystem& operator=(const FullFileSystem&) = delete;
+
+    // Why it could not be made; empty when it is there.
+    const std::string& reason() const { return reason_; }
+    void fill() {
+        int fd = ::open((path_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        char block[4096] = {};
+        while (::write(fd, block, sizeof block) > 0) {
+        }
+        while (::write(fd, block, 1) > 0) {
+        }
+        ::close(fd);
+    }
+
+private:
+    std::string path_;
+    std::string reason_;
+    bool mounted_ = false;
+};
+
+// A stand-in spooler on PATH that keeps every job it is handed.
+std::string installSpooler(const TempFolder& work) {
+    std::string bin = work / "bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(work / "jobs");
+    testing::writeFile(bin + "/lp", "#!/bin/sh\ncat > \"" + (work / "jobs") + "/job.$$\"\n");
+    ::chmod((bin + "/lp").c_str(), 0755);
+    return bin;
+}
+
+TEST(Faults, AListingThatDoesNotFitKeepsThePreviousReportAndStartsNothing) {
+    TempFolder work;
+    FullFileSystem disk(work / "program");
+    if (!disk.reason().empty()) {
+        GTEST_SKIP() << disk.reason();
+    }
+    const std::string listing = work / "program/PrintDirectory.txt";
+    testing::writeFile(listing, "the previous report\n");
+    disk.fill();
+    const std::string bin = installSpooler(work);
+    std::filesystem::create_directories(work / "records");
+    std::filesystem::copy_file(RECORD_START_PATH, bin + "/viewer");
+
+    RunResult run = testing::runScript(
+        work,
+        "dir \"" + work.path() + "\" /S  > \"" + listing + "\"\r\nstart viewer \"" + listing +
+            "\"\r\n",
+        {{"PATH", bin + ":/usr/bin:/bin"}, {"SORVANE_RECORD_FOLDER", work / "records"}});
+    EXPECT_EQ(run.err, "Cannot write the listing: No space left on device\n" + listing +
+                           " was left as it was.\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(readFile(listing), "the previous report\n");
+    EXPECT_EQ(namesIn(work / "program"),
+              (std::vector<std::string>{"PrintDirectory.txt", "filler"}));
+    EXPECT_EQ(namesIn(work / "records"), std::vector<std::string>{}) << "a viewer was started";
+
+    // Printing with the spool file on the full file system: no job at all.
+    run = testing::runScript(work, "dir \"" + work.path() + "\" /S  > lpt1:\r\n",
+                             {{"PATH", bin + ":/usr/bin:/bin"}, {"TMPDIR", work / "program"}});
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Nothing was sent to the printer."), std::string::npos) << run.err;
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(namesIn(work / "jobs"), std::vector<std::string>{}) << "a partial job was printed";
+}
+
+TEST(Faults, AListingKilledWhileWritingLeavesNothingBehind) {
+    TempFolder work;
+    const std::string tree = work / "tree";
+    for (int folder = 0; folder < 20; ++folder) {
+        std::string sub = tree + "/folder" + std::to_string(folder);
+        std::filesystem::create_directories(sub);
+        for (int file = 0; file < 1000; ++file) {
+            testing::writeFile(sub + "/file" + std::to_string(file) + ".txt", "");
+        }
+    }
+    const std::string program = work / "program";
+    std::filesystem::create_directories(program);
+    const std::string listing = program + "/PrintDirectory.txt";
+    testing::writeFile(listing, "the previous report\n");
+    const std::string script = work / "SoRvAnE.bat";
+    testing::writeFile(script, "dir \"" + tree + "\" /O:GN /S /V  > \"" + listing + "\"\r\n");
+
+    // Kill the interpreter while it holds a file of its own in the program
+    // folder, that is while it writes the listing.
+    bool killed = false;
+    for (int attempt = 0; attempt < 5 && !killed; ++attempt) {
+        platform::ProcessOptions options;
+        options.output = work / "out.txt";
+        options.errorOutput = work / "err.txt";
+        platform::StartedProcess run =
+            platform::startProcess({testing::interpreterPath(), script}, options);
+        ASSERT_EQ(run.error, std::nullopt);
+        const std::string fds = "/proc/" + std::to_string(run.id) + "/fd";
+        while (!killed && !platform::waitForProcessWithin(run.id, std::chrono::milliseconds(0))) {
+            std::error_code ignored;
+            for (const auto& fd : std::filesystem::directory_iterator(fds, ignored)) {
+                std::string target = std::filesystem::read_symlink(fd.path(), ignored).string();
+                if (target.rfind(program + "/", 0) == 0) {
+                    ::kill(run.id, SIGKILL);
+                    EXPECT_EQ(platform::waitForProcess(run.id), 128 + SIGKILL);
+                    killed = true;
+                    break;
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(killed) << "the listing always ended before it could be killed";
+    EXPECT_EQ(namesIn(program), std::vector<std::string>{"PrintDirectory.txt"});
+    EXPECT_EQ(readFile(listing), "the previous report\n");
+
+    // The next run writes the listing whole, and nothing else.
+    RunResult again = testing::runCommand({testing::interpreterPath(), script});
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(namesIn(program), std::vector<std::string>{"PrintDirectory.txt"});
+    EXPECT_NE(readFile(listing).find("20,000 File(s)"), std::string::npos);
+}
+
+TEST(Faults, PipesWhereTheListingOrTheScriptShouldBeAreNeverWaitedOn) {
+    TempFolder work;
+    const std::string listing = work / "PrintDirectory.txt";
+    ASSERT_EQ(::mkfifo(listing.c_str(), 0644), 0);
+    const std::string bin = installSpooler(work);
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string problem;
+    } cases[] = {
+        {"the listing goes to a pipe nobody reads",
+         "dir \"" + work.path() + "\"  > \"" + listing + "\"\r\nstart viewer \"" + listing +
+             "\"\r\n",
+         "Cannot write to " + listing + ": it is a pipe that no program reads from\n"},
+        {"the previous report is printed from a pipe", "copy \"" + listing + "\" lpt1:\r\n",
+         "Cannot copy " + listing + ": it is not a regular file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult run =
+            testing::runScriptWithin(work, c.script, 20, {{"PATH", bin + ":/usr/bin:/bin"}});
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.err, c.problem);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(std::filesystem::is_fifo(listing));
+    }
+    EXPECT_EQ(namesIn(work / "jobs"), std::vector<std::string>{});
+
+    // The script itself a pipe.
+    const std::string script = work / "SoRvAnE.bat";
+    ASSERT_EQ(::mkfifo(script.c_str(), 0644), 0);
+    RunResult run = testing::runCommandWithin({testing::interpreterPath(), script}, 20);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.err, "Cannot read the script " + script + ": it is not a regular file\n");
+    EXPECT_EQ(run.exitCode, 1);
+}
+
+TEST(Faults, AListingThroughALinkReplacesTheFileTheLinkLeadsTo) {
+    TempFolder work;
+    std::filesystem::create_directories(work / "reports");
+    const std::string target = work / "reports/last.txt";
+    testing::writeFile(target, "the previous report, with more text than the listing\n");
+    const std::string listing = work / "PrintDirectory.txt";
+    std::filesystem::create_symlink("reports/last.txt", listing);
+    int old = ::open(target.c_str(), O_RDONLY);
+    ASSERT_GE(old, 0);
+
+    RunResult run = testing::runScript(work, "echo the new listing  > \"" + listing + "\"\r\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(std::filesystem::is_symlink(listing));
+    EXPECT_EQ(readFile(target), "the new listing\n");
+    char buffer[128] = {};
+    ssize_t got = ::pread(old, buffer, sizeof buffer - 1, 0);
+    ::close(old);
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0),
+              "the previous report, with more text than the listing\n")
+        << "the file was emptied and written in place";
+    EXPECT_EQ(namesIn(work / "reports"), std::vector<std::string>{"last.txt"});
+}
+
+TEST(Faults, AnEmptyScriptIsReportedNeverTakenAsSuccess) {
+    TempFolder work;
+    for (const char* text : {"", "\r\n", "   \r\n\t\r\n"}) {
+        RunResult run = testing::runScript(work, text);
+        EXPECT_EQ(run.err,
+                  "The script " + (work / "script.bat") + " is empty: nothing was listed.\n");
+        EXPECT_EQ(run.exitCode, 1);
+    }
+}
+
+} // namespace
+} // namespace sorvane::cmd

@@ -1,0 +1,140 @@
+#include "platform/unicode.h"
+#include "platform/unicode_variant.h"
+
+#include <clocale>
+#include <unicode/ucasemap.h>
+#include <unicode/uchar.h>
+#include <unicode/ucol.h>
+
+namespace sorvane::platform {
+namespace {
+
+// The case mapping of no particular language, one for each thread.
+class CaseMap {
+public:
+    CaseMap() {
+        UErrorCode error = U_ZERO_ERROR;
+        map_ = ucasemap_open("", 0, &error);
+        if (U_FAILURE(error)) {
+            map_ = nullptr;
+        }
+    }
+    ~CaseMap() {
+        if (map_) {
+            ucasemap_close(map_);
+        }
+    }
+    CaseMap(const CaseMap&) = delete;
+    CaseMap& operator=(const CaseMap&) = delete;
+
+    UCaseMap* get() const { return map_; }
+
+private:
+    UCaseMap* map_ = nullptr;
+};
+
+// One collator for each thread (a collator is not shared between threads),
+// for the locale of LC_COLLATE; none when ICU cannot open one.
+class ThreadCollator {
+public:
+    ThreadCollator() {
+        UErrorCode error = U_ZERO_ERROR;
+        std::string locale = collationLocaleFor(std::setlocale(LC_COLLATE, nullptr));
+        collator_ = ucol_open(locale.c_str(), &error);
+        if (U_FAILURE(error)) {
+            collator_ = nullptr;
+            return;
+        }
+        // The secondary strength tells accents apart but not case.
+        ucol_setStrength(collator_, UCOL_SECONDARY);
+        // Punctuation and symbols are characters of their own, ordered before
+        // digits; numbers are compared digit by digit.
+        ucol_setAttribute(collator_, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &error);
+        ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_OFF, &error);
+    }
+    ~ThreadCollator() {
+        if (collator_) {
+            ucol_close(collator_);
+        }
+    }
+    ThreadCollator(const ThreadCollator&) = delete;
+    ThreadCollator& operator=(const ThreadCollator&) = delete;
+
+    const UCollator* get() const { return collator_; }
+
+private:
+    UCollator* collator_ = nullptr;
+};
+
+int compareBytes(std::string_view a, std::string_view b) {
+    int r = a.compare(b);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+} // namespace
+
+void appendLowerCaseRun(std::string& out, std::string_view run) {
+    if (run.empty()) {
+        return;
+    }
+    static thread_local CaseMap lower;
+    UCaseMap* map = lower.get();
+    if (!map) {
+        out.append(run);
+        return;
+    }
+    UErrorCode error = U_ZERO_ERROR;
+    std::size_t start = out.size();
+    // Lower case is seldom longer than the text; ICU says how long when it is.
+    out.resize(start + run.size() + 16);
+    error = U_ZERO_ERROR;
+    int32_t length =
+        ucasemap_utf8ToLower(map, out.data() + start, static_cast<int32_t>(out.size() - start),
+                             run.data(), static_cast<int32_t>(run.size()), &error);
+    if (error == U_BUFFER_OVERFLOW_ERROR) {
+        out.resize(start + static_cast<std::size_t>(length));
+        error = U_ZERO_ERROR;
+        length = ucasemap_utf8ToLower(map, out.data() + start, length, run.data(),
+                                      static_cast<int32_t>(run.size()), &error);
+    }
+    if (U_FAILURE(error)) {
+        out.resize(start);
+        out.append(run);
+        return;
+    }
+    out.resize(start + static_cast<std::size_t>(length));
+}
+
+char32_t foldCharacter(char32_t c) {
+    if (c < 0x80) {
+        return (c >= U'A' && c <= U'Z') ? c + (U'a' - U'A') : c;
+    }
+    if (c >= kInvalidByte) {
+        return c;
+    }
+    return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+}
+
+int collateNames(std::string_view a, std::string_view b) {
+    if (a == b) {
+        return 0;
+    }
+    static thread_local ThreadCollator collator;
+    if (!collator.get()) {
+        return compareBytes(a, b);
+    }
+    UErrorCode error = U_ZERO_ERROR;
+    UCollationResult r = ucol_strcollUTF8(collator.get(), a.data(), static_cast<int32_t>(a.size()),
+                                          b.data(), static_cast<int32_t>(b.size()), &error);
+    if (U_FAILURE(error)) {
+        return compareBytes(a, b);
+    }
+    return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+}
+
+int compareNames(std::string_view a, std::string_view b) {
+    int r = collateNames(a, b);
+    return r != 0 ? r : compareBytes(a, b);
+}
+
+} // namespace sorvane::platform
