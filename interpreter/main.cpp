@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
 
     sorvane::cmd::Interpreter interpreter([](const std::vector<std::string>& command, bool wait) {
         return wait ? sorvane::platform::runAndWait(command)
-                    : sorvane::platform::startDetached(command);
+                    : sorvane::platform::startProgram(command);
     });
     std::vector<std::string> args = sorvane::platform::programArguments(argc, argv);
     if (args.size() != 2) {

@@ -439,7 +439,8 @@ TEST(WindowsListing, RunsTheProgramsDefaultScriptAndStartsTheViewer) {
 
     ASSERT_TRUE(testing::waitForFile(viewer + ".args", 20)) << "the viewer was not started";
     std::string started = readFile(viewer + ".args");
-    EXPECT_EQ(started.substr(0, started.find("show=")), viewer + "\n" + listing + "\n");
+    // Shown as the viewer chooses: start asks for no window state.
+    EXPECT_EQ(started, viewer + "\n" + listing + "\nshow=-1\n");
 }
 
 } // namespace
