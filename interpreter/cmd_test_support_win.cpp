@@ -147,6 +147,33 @@ RunResult runWith(const std::vector<std::string>& argv,
     return result;
 }
 
+// Removes a folder with everything in it, however deep (path in the "\\?\"
+// form); read-only and hidden entries are made plain first. True when it is
+// gone.
+bool removeTree(const std::wstring& path) {
+    WIN32_FIND_DATAW found{};
+    HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") {
+                continue;
+            }
+            std::wstring entry = path + L"\\" + name;
+            SetFileAttributesW(entry.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                removeTree(entry);
+            } else {
+                DeleteFileW(entry.c_str());
+            }
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+    }
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    return RemoveDirectoryW(path.c_str()) ||
+           GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
 } // namespace
 
 TempFolder::TempFolder() {
@@ -165,13 +192,14 @@ TempFolder::TempFolder() {
 }
 
 TempFolder::~TempFolder() {
-    std::error_code ignored;
-    // Read-only and hidden entries of a fixture must be plain again to go.
-    for (auto it = std::filesystem::recursive_directory_iterator(fsPath(path_), ignored);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-        SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    // A file stays in use for a moment after the program that had it open
+    // has ended (its console host lets go of the handles last): the removal
+    // is tried again until it is done, up to a deadline.
+    const std::wstring folder = L"\\\\?\\" + widen(path_);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!removeTree(folder) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::filesystem::remove_all(fsPath(path_), ignored);
 }
 
 std::string interpreterPath() {

@@ -405,6 +405,36 @@ TEST(WindowsListing, TableOfScripts) {
     runTable(fixture, kListingCases);
 }
 
+// A tree deeper than MAX_PATH: the walk and the headings reach its bottom.
+TEST(WindowsListing, ATreeBeyondMaxPathIsListedWhole) {
+    TempFolder base;
+    std::string path = base.path() + "\\deep";
+    std::string relative = "deep";
+    std::wstring wide = L"\\\\?\\" + widen(path);
+    ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr));
+    while (relative.size() < 300) {
+        const std::string part = "folder-with-a-long-name-" + std::to_string(relative.size());
+        path += "\\" + part;
+        relative += "\\" + part;
+        wide = L"\\\\?\\" + widen(path);
+        ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr)) << path;
+    }
+    HANDLE file = CreateFileW((wide + L"\\bottom.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    ASSERT_GT(path.size(), static_cast<std::size_t>(MAX_PATH));
+
+    RunResult run = testing::runScript(base, "dir \"" + base.path() + "\\deep\" /S /B\r\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find(path + "\\bottom.txt\r\n"), std::string::npos) << run.out;
+
+    run = testing::runScript(base, "dir \"" + base.path() + "\\deep\\bottom.txt\" /S\r\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find(" Directory of " + path + "\r\n"), std::string::npos) << run.out;
+}
+
 // The script the program writes for its default options, in the ANSI code
 // page, on a folder whose name needs it: the listing is written, in the ANSI
 // code page with CR LF, and the viewer is started on it.
