@@ -1,8 +1,9 @@
 # Installation for one desktop user, under a prefix the user can write
 # (tools/install.sh uses ~/.local):
 #
-#   <prefix>/lib/sorvane/            the program folder: sorvane, sorvane-cmd, and
-#                                    the files Sorvane writes beside itself
+#   <prefix>/lib/sorvane/            the program folder: sorvane, sorvane-cmd,
+#                                    sorvane-problems, and the files Sorvane
+#                                    writes beside itself
 #   <prefix>/bin/sorvane             the launcher on the user's PATH
 #   <prefix>/share/applications/     the desktop entry (also offered on folders)
 #   <prefix>/share/kio/servicemenus/ "Print Directory Listing" in KDE's file manager
@@ -14,6 +15,10 @@ if(TARGET sorvane)
 endif()
 if(TARGET sorvane-cmd)
     install(TARGETS sorvane-cmd RUNTIME DESTINATION ${SORVANE_PROGRAM_SUBDIR})
+endif()
+# The interpreter's problem window sits beside it.
+if(TARGET sorvane-problems)
+    install(TARGETS sorvane-problems RUNTIME DESTINATION ${SORVANE_PROGRAM_SUBDIR})
 endif()
 
 install(FILES resources/icon.svg DESTINATION share/icons/hicolor/scalable/apps

@@ -7,18 +7,18 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
+#ifndef _WIN32
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <mutex>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#endif
 
 namespace sorvane {
 namespace {
@@ -159,6 +159,10 @@ TEST_F(ListingScriptTest, TheNoticeHidesOnEveryTickAndIsOnlyEverHidden) {
     EXPECT_TRUE(notice->isVisible());
     EXPECT_TRUE(notice->Timer1->isActive());
 }
+
+#ifndef _WIN32
+// The faults below are POSIX ones: pipes, links, names no Windows folder
+// may have, and the POSIX interpreter.
 
 // Opens both ends of a FIFO once the deadline has passed, so that a test of
 // code that would wait on it forever ends and can say so.
@@ -358,6 +362,8 @@ TEST_F(RealInterpreterTest, AViewerPathHoldingARedirectionSignIsQuotedAndStarts)
     EXPECT_EQ(args->substr(0, args->find("sid=")), viewer.string() + "\n" + listing() + "\n");
     EXPECT_TRUE(takeShownMessages().empty());
 }
+
+#endif
 
 } // namespace
 } // namespace sorvane

@@ -61,5 +61,41 @@ TEST(ScriptText, DirectoryTextsThatCouldLeaveTheirQuotesAreRefused) {
     EXPECT_EQ(viewerTextProblem("C:\\Program Files\\viewer.exe"), std::nullopt);
 }
 
+TEST(ScriptText, AnExistingViewerPathWithSignsOfTheInterpreterIsQuoted) {
+    const FileExists all = [](const std::string&) { return true; };
+    for (const char* viewer :
+         {"/x/vw>x/view.sh", "/x/a<b/v", "/x/a|b/v", "/x/Tom & Jerry/v", "/x/a^b/v", "/x/a&b/v"}) {
+        EXPECT_EQ(startViewerLine(viewer, kListing, all),
+                  "start \"\" \"" + std::string(viewer) + "\" \"" + kListing + "\"")
+            << viewer;
+    }
+    // Not an existing file: the user's own command line stays as typed.
+    EXPECT_EQ(startViewerLine("less > /dev/null", kListing, kNoFiles),
+              "start less > /dev/null \"" + kListing + "\"");
+    // A double quote in the path of an existing viewer cannot be quoted.
+    EXPECT_NE(viewerTextProblem("/x/say \"hi\"/view", all), std::nullopt);
+    EXPECT_EQ(viewerTextProblem("gedit \"--new-window\"", kNoFiles), std::nullopt);
+}
+
+TEST(ScriptText, AProgramFolderThatCannotStandInQuotesIsRefusedByName) {
+    struct Case {
+        const char* folder;
+        const char* reason;
+    } cases[] = {
+        {"/opt/qq\" x", "double quote"},     {"/opt/a\nb", "line break"},
+        {"/opt/a\rb", "line break"},         {"/opt/a\tb", "control character"},
+        {"/opt/a\x1b", "control character"},
+    };
+    for (const Case& c : cases) {
+        auto problem = programFolderProblem(c.folder);
+        ASSERT_TRUE(problem) << c.folder;
+        EXPECT_NE(problem->find(c.folder), std::string::npos) << *problem;
+        EXPECT_NE(problem->find(c.reason), std::string::npos) << *problem;
+    }
+    for (const char* good : {"/opt/sorvane", "/home/u/My Programs/Tom & Jerry's", "/opt/100%/ä"}) {
+        EXPECT_EQ(programFolderProblem(good), std::nullopt) << good;
+    }
+}
+
 } // namespace
 } // namespace sorvane

@@ -4,9 +4,12 @@
 #include "interpreter/folder_scan.h"
 #include "interpreter/line_formats.h"
 #include "interpreter/paths.h"
+#include "interpreter/read_ahead.h"
 #include "interpreter/volume.h"
 #include "platform/path.h"
+#include "platform/program_directory.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace sorvane::cmd {
@@ -41,6 +44,7 @@ private:
 void Lister::list(const std::string& spec, DirResult& result) {
     SpecTarget target = resolveSpec(spec, platform::currentDirectory(), isDirectoryOfAnyLength);
     result.listedFolder = target.folder;
+    lines_.setListedFolder(target.folder);
     const bool bare = options_.bare;
     const std::string notFound =
         "File Not Found: " + problemPath(platform::joinPath(target.folder, target.pattern));
@@ -98,27 +102,39 @@ void Lister::list(const std::string& spec, DirResult& result) {
     // path is ever too long to open, however deep the tree. Past a depth of
     // kHeldFolders the levels hold no handle, and a subfolder is opened part
     // by part from the nearest level that does.
+    //
+    // Worker threads read the next folders of the walk ahead of it: at most
+    // the next `window` folders that the walk knows of, never more than
+    // `mostPending` scheduled and not yet taken, and no folder is begun while
+    // the results waiting hold kMostPendingEntries entries: memory is
+    // bounded by the read-ahead, not by the tree. The walk takes each
+    // folder's result when it gets there (reading it itself when no worker
+    // has begun it), and writes exactly what it would write reading each
+    // folder itself.
     constexpr std::size_t kHeldFolders = 64;
     struct Level {
         std::string folder;
         FolderHandle handle = kNoFolder;
         std::vector<std::string> subfolders;
+        std::vector<ReadAhead::Task*> tasks; // by subfolder, once scheduled
         std::size_t next = 0;
     };
+    constexpr std::size_t kMostPendingEntries = 1 << 16;
+    ReadAhead readAhead(options_, readAheadWorkers(), kMostPendingEntries);
+    const std::size_t window = readAhead.workers() == 0 ? 0 : 4 * readAhead.workers() + 4;
+    // A folder read ahead may hold a handle until the walk gets there: the
+    // read-ahead leaves room for the walk's own and for output files.
+    const std::size_t handles = folderHandleLimit();
+    const std::size_t spare = handles > kHeldFolders + 64 ? (handles - kHeldFolders - 64) / 2 : 0;
+    const std::size_t mostPending = std::min(2 * window, spare);
     Totals grand;
     std::vector<Level> stack;
-    std::size_t held = 0;
-    auto visit = [&](std::string folder, OpenedFolder opened) {
-        FolderScan scanned;
-        scan(opened, folder, target.pattern, true, held < kHeldFolders, scanned);
+    auto visit = [&](std::string folder, FolderScan scanned) {
+        for (std::string& problem : scanned.problems) {
+            problems_.report(std::move(problem));
+        }
         if (!scanned.readable) {
             return;
-        }
-        Level level;
-        level.handle = scanned.kept;
-        level.subfolders = std::move(scanned.subfolders);
-        if (level.handle != kNoFolder) {
-            ++held;
         }
         if (!scanned.shown.empty()) {
             Totals block;
@@ -134,45 +150,88 @@ void Lister::list(const std::string& spec, DirResult& result) {
             grand.directories += block.directories;
         }
         scanned.shown.clear();
+        if (scanned.subfolders.empty()) {
+            closeFolder(scanned.kept);
+            return;
+        }
+        Level level;
         level.folder = std::move(folder);
-        if (!level.subfolders.empty()) {
-            stack.push_back(std::move(level));
-        } else if (level.handle != kNoFolder) {
-            closeFolder(level.handle);
-            --held;
+        level.handle = scanned.kept;
+        level.subfolders = std::move(scanned.subfolders);
+        level.tasks.assign(level.subfolders.size(), nullptr);
+        stack.push_back(std::move(level));
+    };
+    // Schedules subfolder j of the level at depth i.
+    auto schedule = [&](std::size_t i, std::size_t j) {
+        Level& level = stack[i];
+        std::vector<std::uint32_t> order;
+        order.reserve(i + 1);
+        for (std::size_t k = 0; k < i; ++k) {
+            order.push_back(static_cast<std::uint32_t>(stack[k].next - 1));
+        }
+        order.push_back(static_cast<std::uint32_t>(j));
+        std::string child = platform::joinPath(level.folder, level.subfolders[j]);
+        // Free the name now: the child's own level may be large.
+        std::string().swap(level.subfolders[j]);
+        std::size_t base = i + 1;
+        while (base > 0 && stack[base - 1].handle == kNoFolder) {
+            --base;
+        }
+        FolderHandle from = kNoFolder;
+        std::string relative;
+        if (base > 0) {
+            const std::string& baseFolder = stack[base - 1].folder;
+            from = stack[base - 1].handle;
+            const char last = baseFolder.back();
+            const bool endsInSeparator = last == '/' || last == platform::pathSeparator();
+            relative = child.substr(baseFolder.size() + (endsInSeparator ? 0 : 1));
+        }
+        level.tasks[j] = readAhead.schedule(std::move(order), from, std::move(relative),
+                                            std::move(child), target.pattern, i + 1 < kHeldFolders);
+    };
+    // Schedules what the window allows, the earliest in the walk first.
+    auto readAheadOfWalk = [&] {
+        std::size_t seen = 0;
+        for (std::size_t i = stack.size(); i-- > 0 && seen < window;) {
+            Level& level = stack[i];
+            for (std::size_t j = level.next; j < level.subfolders.size() && seen < window;
+                 ++j, ++seen) {
+                if (level.tasks[j]) {
+                    continue;
+                }
+                if (readAhead.pending() >= mostPending ||
+                    readAhead.pendingEntries() >= kMostPendingEntries) {
+                    return;
+                }
+                schedule(i, j);
+            }
         }
     };
     // The folder named in the dir line may be reached through links; below it a
     // folder is entered only as the real directory just read (it may have
     // been replaced by a link since).
-    visit(target.folder, openFolder(target.folder));
+    {
+        FolderScan top;
+        scanner_.scan(openFolder(target.folder), target.folder, target.pattern, true, true, top);
+        visit(target.folder, std::move(top));
+    }
     while (!stack.empty()) {
         Level& level = stack.back();
         if (level.next == level.subfolders.size()) {
-            if (level.handle != kNoFolder) {
-                closeFolder(level.handle);
-                --held;
-            }
+            closeFolder(level.handle);
             stack.pop_back();
             continue;
         }
-        std::string child = platform::joinPath(level.folder, level.subfolders[level.next]);
-        // Free the name now: the child's own level may be large.
-        std::string().swap(level.subfolders[level.next]);
+        readAheadOfWalk();
+        const std::size_t j = level.next;
+        if (!level.tasks[j]) {
+            schedule(stack.size() - 1, j);
+        }
+        ReadAhead::Task* task = level.tasks[j];
+        level.tasks[j] = nullptr;
         ++level.next;
-        std::size_t base = stack.size();
-        while (base > 0 && stack[base - 1].handle == kNoFolder) {
-            --base;
-        }
-        OpenedFolder opened;
-        if (base == 0) {
-            opened = openFolderNoLinks(child);
-        } else {
-            const std::string& from = stack[base - 1].folder;
-            std::size_t skip = from.size() + (from.back() == '/' ? 0 : 1);
-            opened = openFolderBelow(stack[base - 1].handle, child.substr(skip));
-        }
-        visit(std::move(child), opened);
+        std::string child = readAhead.pathOf(task);
+        visit(std::move(child), readAhead.take(task));
     }
     if (grand.files + grand.directories == 0) {
         problems_.report(notFound);

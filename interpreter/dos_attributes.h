@@ -58,6 +58,10 @@ public:
                                             const char* name, std::uint64_t device);
 
 private:
+    // The value's length (-1 with errno set) read by the entry's path.
+    long byPath(std::intptr_t folderHandle, const std::string& folder, const char* name,
+                char* value, std::size_t size);
+
     bool haveNoXattrDevice_ = false;
     std::uint64_t noXattrDevice_ = 0;
     std::string pathBuffer_;

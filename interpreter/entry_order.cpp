@@ -1,6 +1,7 @@
 #include "interpreter/entry_order.h"
 
 #include "interpreter/text.h"
+#include "platform/unicode.h"
 
 #include <algorithm>
 
@@ -10,7 +11,7 @@ namespace {
 // Names equal but for case are ordered by their bytes, so that the order
 // never falls back on the order of reading.
 int compareByName(const Entries& all, const Entry& a, const Entry& b) {
-    return compareNames(all.name(a), all.name(b));
+    return platform::compareNames(all.name(a), all.name(b));
 }
 
 std::string_view extensionOf(std::string_view name) {
@@ -23,12 +24,12 @@ int compareExtensions(const Entries& all, const Entry& a, const Entry& b) {
     return platform::collateNames(extensionOf(all.name(a)), extensionOf(all.name(b)));
 }
 
-int compareTimes(const timespec& a, const timespec& b) {
-    if (a.tv_sec != b.tv_sec) {
-        return a.tv_sec < b.tv_sec ? -1 : 1;
+int compareTimes(const Moment& a, const Moment& b) {
+    if (a.seconds != b.seconds) {
+        return a.seconds < b.seconds ? -1 : 1;
     }
-    if (a.tv_nsec != b.tv_nsec) {
-        return a.tv_nsec < b.tv_nsec ? -1 : 1;
+    if (a.nanoseconds != b.nanoseconds) {
+        return a.nanoseconds < b.nanoseconds ? -1 : 1;
     }
     return 0;
 }
@@ -61,10 +62,10 @@ struct EntryOrder {
                 r = compareValues(a.size, b.size);
                 break;
             case 'D':
-                r = compareTimes(a.changed, b.changed);
+                r = compareTimes(a.changed(), b.changed());
                 break;
             case 'A':
-                r = compareTimes(a.accessed, b.accessed);
+                r = compareTimes(a.accessed(), b.accessed());
                 break;
             case 'G':
                 r = compareValues(isDirectoryKind(b.kind) ? 1 : 0, isDirectoryKind(a.kind) ? 1 : 0);
@@ -86,7 +87,7 @@ struct EntryOrder {
 } // namespace
 
 void sortEntries(Entries& entries, const std::vector<SortCriterion>& sort) {
-    std::sort(entries.list.begin(), entries.list.end(), EntryOrder{&sort, &entries});
+    entries.sort(EntryOrder{&sort, &entries});
 }
 
 void sortSubfolders(std::vector<std::string>& names, const std::vector<SortCriterion>& sort) {
@@ -98,7 +99,7 @@ void sortSubfolders(std::vector<std::string>& names, const std::vector<SortCrite
         }
     }
     std::sort(names.begin(), names.end(), [reverse](const std::string& a, const std::string& b) {
-        int r = compareNames(a, b);
+        int r = platform::compareNames(a, b);
         return reverse ? r > 0 : r < 0;
     });
 }

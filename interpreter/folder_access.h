@@ -2,6 +2,7 @@
 // relative to its parent, however long its path.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,9 @@ OpenedFolder openFolderNoLinks(const std::string& path);
 // A second handle on the same open folder (kNoFolder when none is left).
 FolderHandle duplicateFolder(FolderHandle folder);
 void closeFolder(FolderHandle folder);
+
+// How many handles the process may hold open at once.
+std::size_t folderHandleLimit();
 
 // True when the path names a directory the system takes in one piece.
 bool isDirectoryPath(const std::string& path);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -96,6 +97,14 @@ void closeFolder(FolderHandle folder) {
     if (folder >= 0) {
         ::close(static_cast<int>(folder));
     }
+}
+
+std::size_t folderHandleLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return 1 << 20;
+    }
+    return static_cast<std::size_t>(limit.rlim_cur);
 }
 
 bool isDirectoryPath(const std::string& path) {

@@ -46,6 +46,11 @@ FolderHandle duplicateFolder(FolderHandle folder) {
 
 void closeFolder(FolderHandle) {}
 
+std::size_t folderHandleLimit() {
+    // An open folder holds no handle of the system here.
+    return 1 << 16;
+}
+
 bool isDirectoryPath(const std::string& path) {
     DWORD attributes = GetFileAttributesW(systemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);

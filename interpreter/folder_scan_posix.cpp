@@ -2,6 +2,7 @@
 #include "interpreter/folder_access.h"
 #include "interpreter/folder_scan.h"
 #include "interpreter/text.h"
+#include "platform/unicode.h"
 
 #include <cerrno>
 #include <climits>
@@ -16,7 +17,7 @@ namespace sorvane::cmd {
 FolderScanner::FolderScanner(const DirOptions& options) : options_(options), linkBuffer_(PATH_MAX) {
     needDosAttributes_ =
         options.verbose || !options.attributeSwitch ||
-        ((options.required | options.excluded) & (kHidden | kSystem | kArchive)) != 0;
+        ((options.required | options.excluded) & (kHidden | kSystem | kArchive | kReadOnly)) != 0;
 }
 
 void FolderScanner::scan(OpenedFolder folder, const std::string& path, const std::string& pattern,
@@ -38,6 +39,7 @@ void FolderScanner::scan(OpenedFolder folder, const std::string& path, const std
         result.kept = duplicateFolder(folderFd);
     }
     bool everything = pattern == "*" || pattern == "*.*";
+    const platform::WildcardPattern wildcard(pattern);
     struct stat info {};
     // Entries that vanish between reading the folder and looking at them are
     // simply gone; any other failure is reported once for the folder.
@@ -55,7 +57,7 @@ void FolderScanner::scan(OpenedFolder folder, const std::string& path, const std
         }
         const char* name = item->d_name;
         bool dot = isDotName(name);
-        bool matches = (everything || matchWildcard(pattern, name)) && !(dot && options_.bare);
+        bool matches = (everything || wildcard.matches(name)) && !(dot && options_.bare);
         bool maybeFolder =
             withSubfolders && !dot && (item->d_type == DT_DIR || item->d_type == DT_UNKNOWN);
         if (!matches && !maybeFolder) {
@@ -77,8 +79,10 @@ void FolderScanner::scan(OpenedFolder folder, const std::string& path, const std
 
         Entry entry;
         entry.dot = dot;
-        entry.changed = info.st_mtim;
-        entry.accessed = info.st_atim;
+        entry.setChanged({static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                          static_cast<std::uint32_t>(info.st_mtim.tv_nsec)});
+        entry.setAccessed({static_cast<std::int64_t>(info.st_atim.tv_sec),
+                           static_cast<std::uint32_t>(info.st_atim.tv_nsec)});
         unsigned attributes = 0;
         std::size_t targetLength = 0;
         mode_t mode = info.st_mode;

@@ -3,22 +3,28 @@
 #include "interpreter/folder_scan.h"
 #include "interpreter/system_path_win.h"
 #include "interpreter/text.h"
+#include "platform/unicode.h"
 
 namespace sorvane::cmd {
 namespace {
 
 // 100-nanosecond ticks since 1601 to the time since 1970.
-timespec fromFileTime(const FILETIME& time) {
-    constexpr std::uint64_t kTicksFrom1601To1970 = 116444736000000000ULL;
-    std::uint64_t ticks =
-        (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    timespec result{};
-    if (ticks < kTicksFrom1601To1970) {
-        return result;
+Moment fromFileTime(const FILETIME& time) {
+    constexpr std::int64_t kTicksFrom1601To1970 = 116444736000000000LL;
+    const std::int64_t ticks =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                  time.dwLowDateTime) -
+        kTicksFrom1601To1970;
+    // Whole seconds rounded down, so that the nanoseconds are never negative.
+    std::int64_t seconds = ticks / 10000000;
+    std::int64_t rest = ticks % 10000000;
+    if (rest < 0) {
+        --seconds;
+        rest += 10000000;
     }
-    ticks -= kTicksFrom1601To1970;
-    result.tv_sec = static_cast<std::time_t>(ticks / 10000000);
-    result.tv_nsec = static_cast<long>((ticks % 10000000) * 100);
+    Moment result;
+    result.seconds = seconds;
+    result.nanoseconds = static_cast<std::uint32_t>(rest * 100);
     return result;
 }
 
@@ -59,11 +65,12 @@ void FolderScanner::scan(OpenedFolder folder, const std::string& path, const std
         result.kept = duplicateFolder(folder.handle);
     }
     bool everything = pattern == "*" || pattern == "*.*";
+    const platform::WildcardPattern wildcard(pattern);
     std::string name;
     do {
         name = platform::win::narrow(found.cFileName);
         bool dot = isDotName(name.c_str());
-        bool matches = (everything || matchWildcard(pattern, name)) && !(dot && options_.bare);
+        bool matches = (everything || wildcard.matches(name)) && !(dot && options_.bare);
         DWORD flags = found.dwFileAttributes;
         bool directory = (flags & FILE_ATTRIBUTE_DIRECTORY) != 0;
         bool reparse = (flags & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
@@ -78,8 +85,8 @@ void FolderScanner::scan(OpenedFolder folder, const std::string& path, const std
 
         Entry entry;
         entry.dot = dot;
-        entry.changed = fromFileTime(found.ftLastWriteTime);
-        entry.accessed = fromFileTime(found.ftLastAccessTime);
+        entry.setChanged(fromFileTime(found.ftLastWriteTime));
+        entry.setAccessed(fromFileTime(found.ftLastAccessTime));
         unsigned attributes = 0;
         if (directory) {
             entry.kind = link ? Kind::LinkToDirectory : Kind::Directory;

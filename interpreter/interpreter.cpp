@@ -115,6 +115,7 @@ void Interpreter::runScriptText(const std::string& text) {
 
 bool Interpreter::runLine(const std::string& text) {
     CommandLine line = splitCommandLine(text);
+    problems_.setActivity(Activity::Listing);
     if (line.words.empty()) {
         if (line.output || line.redirectionWithoutTarget) {
             problems_.report("The syntax of the command is incorrect.");
@@ -154,8 +155,21 @@ bool Interpreter::runLine(const std::string& text) {
         return true;
     }
 
+    // A copy to the printer prints the previous report; start shows it.
+    if (command == "start") {
+        problems_.setActivity(Activity::Viewing);
+    } else if (command == "copy") {
+        for (const Word& word : arguments) {
+            if (isPrinterDevice(word.text)) {
+                problems_.setActivity(Activity::Printing);
+            }
+        }
+    }
     Destination destination = openDestination(line);
     if (!destination.problem.empty()) {
+        if (line.output && isPrinterDevice(line.output->target.text)) {
+            problems_.setActivity(Activity::Printing);
+        }
         // What follows (the viewer of this listing) must not run on a file
         // that was never written.
         problems_.report(destination.problem);
@@ -191,6 +205,7 @@ bool Interpreter::runLine(const std::string& text) {
         }
     }
     if (destination.printer) {
+        problems_.setActivity(Activity::Printing);
         if (!written) {
             problems_.report("Nothing was sent to the printer.");
         } else if (auto error = printThroughSpooler(destination.fd, title)) {

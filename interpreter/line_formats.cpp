@@ -2,6 +2,8 @@
 
 #include "interpreter/text.h"
 #include "platform/path.h"
+#include "platform/program_directory.h"
+#include "platform/unicode.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +12,11 @@
 
 namespace sorvane::cmd {
 namespace {
+
+// "/", and on Windows the backslash too.
+bool isSeparator(char c) {
+    return c == '/' || c == platform::pathSeparator();
+}
 
 std::size_t displayWidth(std::string_view text) {
     std::size_t width = 0;
@@ -33,7 +40,32 @@ LineWriter::LineWriter(const DirOptions& options, const LocaleFormats& formats, 
 }
 
 std::string LineWriter::shownPath(const std::string& path) const {
-    return printableText(options_.lowercase ? toLowerText(path) : path);
+    if (!options_.lowercase) {
+        return printableText(path);
+    }
+    // The listed folder names a real folder only as it is written; the names
+    // below it are the entries the listing shows in lower case.
+    std::size_t kept = 0;
+    if (!listed_.empty() && path.compare(0, listed_.size(), listed_) == 0 &&
+        (path.size() == listed_.size() || isSeparator(listed_.back()) ||
+         isSeparator(path[listed_.size()]))) {
+        kept = listed_.size();
+    }
+    std::string shown = printableText(std::string_view(path).substr(0, kept));
+    appendPrintable(shown, platform::toLowerCase(std::string_view(path).substr(kept)));
+    return shown;
+}
+
+const std::string& LineWriter::shownFolder(const std::string& folder) {
+    if (!haveBlock_ || folder != blockFolder_) {
+        blockFolder_ = folder;
+        blockShown_ = shownPath(folder);
+        if (blockShown_.empty() || !isSeparator(blockShown_.back())) {
+            blockShown_ += platform::pathSeparator();
+        }
+        haveBlock_ = true;
+    }
+    return blockShown_;
 }
 
 void LineWriter::appendName(std::string& line, const Entries& entries, const Entry& entry) const {
@@ -47,7 +79,10 @@ std::string LineWriter::number(std::uint64_t value) const {
 void LineWriter::writeHeading(const std::string& folder) {
     out_.endLine();
     out_.write(" Directory of ");
-    out_.line(shownPath(folder));
+    const std::string& shown = shownFolder(folder);
+    // Without the separator shownFolder puts after it (a root keeps its own).
+    const bool root = !folder.empty() && isSeparator(folder.back());
+    out_.line(root ? std::string_view(shown) : std::string_view(shown).substr(0, shown.size() - 1));
     out_.endLine();
 }
 
@@ -56,14 +91,15 @@ void LineWriter::writeEntry(const std::string& folder, const Entries& entries, c
     line.clear();
     if (format_ == Format::Bare) {
         if (options_.subdirectories) {
-            line = shownPath(platform::joinPath(folder, entries.name(entry)));
+            line = shownFolder(folder);
+            appendName(line, entries, entry);
         } else {
             appendName(line, entries, entry);
         }
         out_.line(line);
         return;
     }
-    line += times_.dateAndTime(entry.changed.tv_sec);
+    line += times_.dateAndTime(static_cast<std::time_t>(entry.changed().seconds));
     const char* tag = nullptr;
     switch (entry.kind) {
     case Kind::Directory:
@@ -100,16 +136,16 @@ void LineWriter::writeEntry(const std::string& folder, const Entries& entries, c
         line += tag;
         line.append(14 - std::strlen(tag), ' ');
     } else {
+        // A size as wide as the column or wider (10 TB and more) still
+        // keeps a blank from the time.
         std::string size = number(entry.size);
-        if (size.size() < 18) {
-            line.append(18 - size.size(), ' ');
-        }
+        line.append(size.size() < 18 ? 18 - size.size() : 1, ' ');
         line += size;
     }
     line += ' ';
     if (format_ == Format::Verbose) {
         line += ' ';
-        line += times_.date(entry.accessed.tv_sec);
+        line += times_.date(static_cast<std::time_t>(entry.accessed().seconds));
         line += "  ";
         const unsigned a = entry.attributes;
         line += (a & kDirectory) ? 'D' : '-';
@@ -118,14 +154,16 @@ void LineWriter::writeEntry(const std::string& folder, const Entries& entries, c
         line += (a & kSystem) ? 'S' : '-';
         line += (a & kArchive) ? 'A' : '-';
         line += "  ";
-        line += shownPath(platform::joinPath(folder, entries.name(entry)));
+        line += shownFolder(folder);
+        appendName(line, entries, entry);
     } else {
         appendName(line, entries, entry);
     }
     if (entry.targetLength > 0) {
         std::string_view target = entries.target(entry);
         line += " [";
-        appendPrintable(line, options_.lowercase ? toLowerText(target) : std::string(target));
+        appendPrintable(line,
+                        options_.lowercase ? platform::toLowerCase(target) : std::string(target));
         line += ']';
     }
     out_.line(line);
@@ -133,9 +171,10 @@ void LineWriter::writeEntry(const std::string& folder, const Entries& entries, c
 
 void LineWriter::writeWide(const Entries& entries) {
     std::vector<std::string> cells;
-    cells.reserve(entries.list.size());
+    cells.reserve(entries.size());
     std::size_t widest = 0;
-    for (const Entry& entry : entries.list) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
         std::string cell;
         bool bracket = isDirectoryKind(entry.kind);
         if (bracket) {
@@ -178,7 +217,8 @@ void LineWriter::writeDirsLine(const Totals& totals, std::uint64_t freeBytes) {
 }
 
 void LineWriter::writeBlock(const std::string& folder, const Entries& entries, Totals& block) {
-    for (const Entry& entry : entries.list) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
         if (isDirectoryKind(entry.kind)) {
             ++block.directories;
         } else {
@@ -190,8 +230,8 @@ void LineWriter::writeBlock(const std::string& folder, const Entries& entries, T
         writeWide(entries);
         return;
     }
-    for (const Entry& entry : entries.list) {
-        writeEntry(folder, entries, entry);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        writeEntry(folder, entries, entries[i]);
     }
 }
 

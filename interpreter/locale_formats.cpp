@@ -16,6 +16,29 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
     return text;
 }
 
+// The time format without its seconds: "%S" goes with the separator before
+// it (":%S", ".%S"), or else with the unit after it ("%S秒").
+std::string withoutSeconds(std::string format) {
+    std::size_t at;
+    while ((at = format.find("%S")) != std::string::npos) {
+        if (at > 0 && (format[at - 1] == ':' || format[at - 1] == '.')) {
+            format.erase(at - 1, 3);
+            continue;
+        }
+        std::size_t end = format.find('%', at + 2);
+        if (end == std::string::npos) {
+            end = format.size();
+        }
+        // The unit ends at a blank, which stays before what follows.
+        std::size_t blank = format.find(' ', at + 2);
+        if (blank < end) {
+            end = blank;
+        }
+        format.erase(at, end - at);
+    }
+    return format;
+}
+
 std::size_t widestOf(const std::string& format) {
     // Samples with wide day and month numbers and both halves of the day.
     std::size_t widest = 0;
@@ -45,9 +68,7 @@ LocaleFormats localeFormatsFrom(const LocaleStrings& strings) {
         std::string time = strings.timeFormat;
         time = replaceAll(time, "%r", strings.timeFormatAmPm);
         time = replaceAll(time, "%T", "%H:%M:%S");
-        time = replaceAll(time, ":%S", "");
-        time = replaceAll(time, ".%S", "");
-        time = replaceAll(time, "%S", "");
+        time = withoutSeconds(time);
         if (!date.empty()) {
             formats.dateFormat = date;
         }

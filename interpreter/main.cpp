@@ -1,15 +1,16 @@
 // sorvane-cmd SCRIPT: runs a listing script that the Sorvane program wrote.
-// Problems go to standard error as they happen; when the run can show a
-// window, they are also shown together in one message window at the end, since
-// a listing started from the desktop has no terminal to show them.
+// Problems go to standard error as they happen; when the run has a display,
+// they are also shown together in one window at the end, since a listing
+// started from the desktop has no terminal to show them. That window is the
+// program sorvane-problems beside this one, started only then, so that a run
+// without problems loads no window libraries.
 #include "interpreter/interpreter.h"
-#include "interpreter/problem_window.h"
+#include "interpreter/problem_window_start.h"
 #include "platform/process.h"
 #include "platform/program_directory.h"
 
 #include <clocale>
 #include <csignal>
-#include <cstdlib>
 #include <ctime>
 
 int main(int argc, char** argv) {
@@ -33,8 +34,8 @@ int main(int argc, char** argv) {
     if (problems.empty()) {
         return 0;
     }
-    if (sorvane::cmd::canShowProblemWindow()) {
-        sorvane::cmd::showProblemWindow(argc, argv, problems);
+    if (sorvane::cmd::haveDisplay()) {
+        sorvane::cmd::showProblemWindow(problems);
     }
     return 1;
 }

@@ -3,6 +3,8 @@
 // error at once and are kept for the end of the run.
 #pragma once
 
+#include "interpreter/problem_report.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,16 +62,19 @@ private:
     std::string error_;
 };
 
-// Every problem of a run, in order. report() also writes the text to
-// standard error straight away.
+// Every problem of a run, in order, with what the script was doing then.
+// report() also writes the text to standard error straight away.
 class Problems {
 public:
     void report(std::string text);
-    const std::vector<std::string>& all() const { return list_; }
+    // What the problems reported from now on are about.
+    void setActivity(Activity activity) { activity_ = activity; }
+    const std::vector<Problem>& all() const { return list_; }
     bool empty() const { return list_.empty(); }
 
 private:
-    std::vector<std::string> list_;
+    std::vector<Problem> list_;
+    Activity activity_ = Activity::Listing;
 };
 
 } // namespace sorvane::cmd

@@ -41,7 +41,7 @@ void Problems::report(std::string text) {
         }
         rest.remove_prefix(static_cast<std::size_t>(done));
     }
-    list_.push_back(std::move(text));
+    list_.push_back(Problem{activity_, std::move(text)});
 }
 
 } // namespace sorvane::cmd

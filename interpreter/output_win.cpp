@@ -60,7 +60,7 @@ void Output::flush() {
 void Problems::report(std::string text) {
     _setmode(2, _O_BINARY);
     writeBytes(2, windowsText(text + "\n"), nullptr);
-    list_.push_back(std::move(text));
+    list_.push_back(Problem{activity_, std::move(text)});
 }
 
 } // namespace sorvane::cmd

@@ -2,6 +2,7 @@
 
 #include "interpreter/text.h"
 #include "platform/path.h"
+#include "platform/unicode.h"
 
 #include <algorithm>
 
@@ -14,7 +15,7 @@ SpecTarget resolveSpec(std::string spec, const std::string& cwd,
     // The system decides what is absolute: "/x" on POSIX; "C:/x",
     // "//server/share/x" and "/x" (on the current drive) on Windows.
     std::string whole = platform::absoluteCleanPath(spec, cwd);
-    if (spec.empty() || endsInSeparator || (!hasWildcard(spec) && isDirectory(whole))) {
+    if (spec.empty() || endsInSeparator || (!platform::hasWildcard(spec) && isDirectory(whole))) {
         return {whole, "*"};
     }
     // The last part as written is the pattern; ".." and "." name folders.

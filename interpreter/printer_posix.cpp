@@ -1,17 +1,14 @@
 #include "interpreter/printer.h"
 #include "interpreter/start_command.h"
 #include "interpreter/text.h"
+#include "platform/process.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace sorvane::cmd {
 namespace {
@@ -58,26 +55,15 @@ std::optional<std::string> printThroughSpooler(int fd, const std::string& title)
     if (::pipe2(messages, O_CLOEXEC) != 0) {
         return std::string(std::strerror(errno));
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fd, STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, messages[1], STDERR_FILENO);
-
-    std::vector<std::string> argv = {"lp", "-s", "-t", title, "-o", "document-format=text/plain",
-                                     "--"};
-    std::vector<char*> args;
-    for (auto& arg : argv) {
-        args.push_back(arg.data());
-    }
-    args.push_back(nullptr);
-    pid_t child = 0;
-    int spawned = ::posix_spawn(&child, lp->c_str(), &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    platform::ProcessOptions options;
+    options.output = "/dev/null";
+    options.descriptors = {{fd, STDIN_FILENO}, {messages[1], STDERR_FILENO}};
+    platform::StartedProcess started = platform::startProcess(
+        {*lp, "-s", "-t", title, "-o", "document-format=text/plain", "--"}, options);
     ::close(messages[1]);
-    if (spawned != 0) {
+    if (started.error) {
         ::close(messages[0]);
-        return std::string("cannot run lp: ") + std::strerror(spawned);
+        return "cannot run lp: " + *started.error;
     }
     std::string said;
     char buffer[4096];
@@ -92,16 +78,13 @@ std::optional<std::string> printThroughSpooler(int fd, const std::string& title)
         said.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(messages[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    int status = platform::waitForProcess(started.id);
+    if (status == 0) {
         return std::nullopt;
     }
     said = trimmed(said);
     if (said.empty()) {
-        said = "lp ended with status " +
-               std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        said = "lp ended with status " + std::to_string(status);
     }
     return said;
 }

@@ -3,6 +3,7 @@
 // what reached the "printer" with the listing.
 #include "interpreter/cmd_test_support.h"
 #include "interpreter/text.h"
+#include "platform/unicode.h"
 
 #include <algorithm>
 #include <chrono>
@@ -171,7 +172,7 @@ TEST_F(CupsPrinting, ListingsAndCopiesReachThePrinterByteForByte) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "        1 file(s) copied.\n");
     std::string expected = readFile(listing);
-    ASSERT_NE(expected.find(" Directory of " + toLowerText(tree)), std::string::npos);
+    ASSERT_NE(expected.find(" Directory of " + tree + "\n"), std::string::npos);
 
     std::string data, title;
     ASSERT_TRUE(nextJob(data, title)) << "the listing never reached the backend";

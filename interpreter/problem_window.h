@@ -1,16 +1,21 @@
-// The window that shows a run's problems together at its end, for a listing
-// started from the desktop, which has no terminal to show them.
+// The problem window: one message box with every problem of a run.
 #pragma once
 
-#include <string>
+#include "interpreter/problem_report.h"
+
+#include <QString>
 #include <vector>
+
+class QMessageBox;
 
 namespace sorvane::cmd {
 
-// Whether the run can show a window at all.
-bool canShowProblemWindow();
+// The window's title, shown whole.
+QString problemWindowTitle();
 
-// Shows the problems and waits until the user closes the window.
-void showProblemWindow(int argc, char** argv, const std::vector<std::string>& problems);
+// Fills the box: the warning icon, the title, the first line saying what
+// failed, the first problems (all of them in the details when there are
+// more), an OK button, and a width that shows the whole title.
+void prepareProblemBox(QMessageBox& box, const std::vector<Problem>& problems);
 
 } // namespace sorvane::cmd

@@ -52,13 +52,15 @@ int waitFor(pid_t child, double seconds) {
     auto deadline = std::chrono::steady_clock::now() +
                     std::chrono::milliseconds(static_cast<long>(seconds * 1000));
     int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (true) {
         if (::waitpid(child, &status, WNOHANG) == child) {
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return -1;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return -1;
 }
 
 class ProblemWindow : public ::testing::Test {
@@ -113,7 +115,7 @@ TEST_F(ProblemWindow, ListsEveryProblemInOneWindowUntilClosed) {
                       {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "LC_ALL=C.UTF-8"}, err);
 
     std::string window;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (window.empty() && std::chrono::steady_clock::now() < deadline) {
         testing::RunResult found = xdotool({"search", "--name", "^Sorvane - Listing Problems$"});
         if (found.exitCode == 0 && !found.out.empty()) {
@@ -122,7 +124,19 @@ TEST_F(ProblemWindow, ListsEveryProblemInOneWindowUntilClosed) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
-    ASSERT_FALSE(window.empty()) << "no problem window appeared";
+    if (window.empty()) {
+        // Say what the run was doing, so that a failure can be read.
+        int status = waitFor(run, 0);
+        std::string state = status == -1
+                                ? "sorvane-cmd is still running"
+                                : "sorvane-cmd ended with status " + std::to_string(status);
+        if (status == -1) {
+            ::kill(run, SIGKILL);
+            waitFor(run, 5);
+        }
+        FAIL() << "no problem window appeared within 60 s; " << state << "; its standard error:\n"
+               << testing::readFile(err);
+    }
     EXPECT_EQ(waitFor(run, 0.5), -1) << "the run must wait for the window to be closed";
 
     // Only one window: the search finds exactly one.

@@ -8,6 +8,7 @@
 #include "interpreter/cmd_test_support.h"
 #include "interpreter/start_command.h"
 #include "interpreter/text.h"
+#include "platform/unicode.h"
 
 #include <algorithm>
 #include <atomic>
@@ -69,9 +70,9 @@ void removeAt(int parent, const char* name) {
 struct Tree {
     TempFolder work;
     std::string root;
-    std::string lower; // root as /L shows it
+    std::string shown; // root as /L shows it: a listed folder keeps its case
 
-    Tree() : root(work / "tree"), lower(toLowerText(root)) {
+    Tree() : root(work / "tree"), shown(root) {
         ::chmod(work.path().c_str(), 0755);
         ::mkdir(root.c_str(), 0755);
     }
@@ -301,10 +302,10 @@ TEST(StrangeTree, NamesWithAnyBytesKeepOneEntryPerLine) {
         for (char& c : lower) {
             c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
         }
-        EXPECT_TRUE(hasLineWith(verbose, {"  " + tree.lower + "/" + lower})) << lower;
+        EXPECT_TRUE(hasLineWith(verbose, {"  " + tree.shown + "/" + lower})) << lower;
     }
-    EXPECT_TRUE(hasLine(verbose, " Directory of " + tree.lower + "/sub?folder"));
-    EXPECT_TRUE(hasLineWith(verbose, {"100", tree.lower + "/sub?folder/inner?file"}));
+    EXPECT_TRUE(hasLine(verbose, " Directory of " + tree.shown + "/sub?folder"));
+    EXPECT_TRUE(hasLineWith(verbose, {"100", tree.shown + "/sub?folder/inner?file"}));
     EXPECT_TRUE(hasLineWith(verbose, {"13 File(s)"}));
     // "/S /B": full paths, one per line, in name order, then the subfolder's.
     std::string bare;
@@ -355,7 +356,9 @@ TEST(StrangeTree, ListsAPathLongerThanPathMax) {
         EXPECT_EQ(listings[i].run.err, expected) << kSwitchMixes[i];
     }
     const std::string& verbose = listings[0].text;
-    const std::string lowerBottom = toLowerText(bottom);
+    // Below the listed folder /L lowers the names; the folder keeps its case.
+    const std::string lowerBottom =
+        tree.root + platform::toLowerCase(bottom.substr(tree.root.size()));
     EXPECT_TRUE(hasLine(verbose, " Directory of " + lowerBottom));
     EXPECT_TRUE(hasLineWith(verbose, {"<FIFO>", "  " + lowerBottom + "/pipe"}));
     EXPECT_TRUE(hasLineWith(verbose, {"4 File(s)", " 9 bytes"}));
@@ -366,7 +369,7 @@ TEST(StrangeTree, ListsAPathLongerThanPathMax) {
     Listing deep = listDir(tree, bottom, "/O:GN    /S /V /L");
     expectSound(deep, "/V");
     EXPECT_EQ(deep.run.err, "");
-    EXPECT_TRUE(hasLineWith(deep.text, {"<FIFO>", "  " + lowerBottom + "/pipe"}));
+    EXPECT_TRUE(hasLineWith(deep.text, {"<FIFO>", "  " + bottom + "/pipe"}));
     EXPECT_TRUE(hasLineWith(deep.text, {"2 File(s)", " 3 bytes"}));
     Listing pattern = listDir(tree, bottom + "/*.txt", "/S /B");
     EXPECT_EQ(pattern.text, bottom + "/File.txt\n");
@@ -392,8 +395,8 @@ TEST(StrangeTree, CountsAHundredThousandEntries) {
     expectSound(verbose, "/V");
     EXPECT_EQ(verbose.run.err, "");
     EXPECT_TRUE(hasLine(verbose.text, "         100,000 File(s)              0 bytes"));
-    EXPECT_TRUE(hasLineWith(verbose.text, {"  " + tree.lower + "/entry_000000.dat"}));
-    EXPECT_TRUE(hasLineWith(verbose.text, {"  " + tree.lower + "/entry_099999.txt"}));
+    EXPECT_TRUE(hasLineWith(verbose.text, {"  " + tree.shown + "/entry_000000.dat"}));
+    EXPECT_TRUE(hasLineWith(verbose.text, {"  " + tree.shown + "/entry_099999.txt"}));
     Listing bare = listDir(tree, tree.root, "/O:-N /B");
     expectSound(bare, "/B");
     std::vector<std::string> lines = linesOf(bare.text);
@@ -431,11 +434,11 @@ TEST(StrangeTree, ListsLinksButNeverFollowsThem) {
     }
     const std::string& verbose = listings[0].text;
     for (const Link& link : links) {
-        EXPECT_TRUE(hasLineWith(verbose, {tree.lower + "/" + link.name + " [" + link.target + "]"}))
+        EXPECT_TRUE(hasLineWith(verbose, {tree.shown + "/" + link.name + " [" + link.target + "]"}))
             << link.name;
     }
-    EXPECT_TRUE(hasLineWith(verbose, {"<SYMLINK>", tree.lower + "/dangling [no/such/target]"}));
-    EXPECT_TRUE(hasLineWith(verbose, {"<SYMLINKD>", tree.lower + "/up [..]"}));
+    EXPECT_TRUE(hasLineWith(verbose, {"<SYMLINK>", tree.shown + "/dangling [no/such/target]"}));
+    EXPECT_TRUE(hasLineWith(verbose, {"<SYMLINKD>", tree.shown + "/up [..]"}));
     // Two blocks, the tree and real/: no link was entered.
     std::size_t blocks = 0;
     for (const std::string& line : linesOf(verbose)) {
@@ -563,16 +566,16 @@ TEST(StrangeTree, ListsFifosAndSocketsWithoutOpeningThem) {
         EXPECT_EQ(listing.run.err, "");
     }
     const std::string& verbose = listings[0].text;
-    EXPECT_TRUE(hasLineWith(verbose, {"<FIFO>", "  " + tree.lower + "/pipe"}));
-    EXPECT_TRUE(hasLineWith(verbose, {"<SOCKET>", "  " + tree.lower + "/sock"}));
-    EXPECT_TRUE(hasLineWith(verbose, {"<FIFO>", "  " + tree.lower + "/sub/inner pipe"}));
+    EXPECT_TRUE(hasLineWith(verbose, {"<FIFO>", "  " + tree.shown + "/pipe"}));
+    EXPECT_TRUE(hasLineWith(verbose, {"<SOCKET>", "  " + tree.shown + "/sock"}));
+    EXPECT_TRUE(hasLineWith(verbose, {"<FIFO>", "  " + tree.shown + "/sub/inner pipe"}));
     EXPECT_TRUE(hasLineWith(verbose, {"4 File(s)", " 10 bytes"}));
 
     // The FIFO named itself: as a pattern it is listed; as a folder it is
     // not found; neither blocks.
     Listing alone = listDir(tree, tree / "pipe", "/O:GN    /S /V /L");
     expectSound(alone, "/V");
-    EXPECT_TRUE(hasLineWith(alone.text, {"<FIFO>", "  " + tree.lower + "/pipe"}));
+    EXPECT_TRUE(hasLineWith(alone.text, {"<FIFO>", "  " + tree.shown + "/pipe"}));
     EXPECT_EQ(alone.run.err, "");
     Listing asFolder = listDir(tree, tree / "pipe/", "/S");
     expectSound(asFolder, "/S");

@@ -1,5 +1,7 @@
 #include "interpreter/text.h"
 
+#include "platform/unicode.h"
+
 namespace sorvane::cmd {
 
 std::string lowerAscii(std::string_view text) {

@@ -1,24 +1,14 @@
 // Text helpers of the interpreter: names shown on one line, command words,
 // numbers with thousands separators. Case, order and wildcards of names come
-// from the platform's text library, shared with the directory chooser.
+// from the platform's text library (platform/unicode.h), shared with the
+// directory chooser.
 #pragma once
-
-#include "platform/unicode.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace sorvane::cmd {
-
-using platform::compareNames;
-using platform::hasWildcard;
-using platform::matchWildcard;
-
-// The text in lower case (what /L shows); invalid bytes are kept.
-inline std::string toLowerText(std::string_view text) {
-    return platform::toLowerCase(text);
-}
 
 // Appends text so that it stays on one line and reads as text: every
 // control character (tab, CR and LF among them, and the C1 controls) and every

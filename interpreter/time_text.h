@@ -6,30 +6,46 @@
 #include <climits>
 #include <ctime>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace sorvane::cmd {
 
-// Formats local times, remembering the last minute, since the entries of one
-// folder mostly share a few minutes.
+// Formats local times. The entries of a tree mostly share a few days and
+// minutes: each distinct minute is turned into local time once, and each
+// distinct day and time of day is formatted once.
 class TimeText {
 public:
-    explicit TimeText(const LocaleFormats& formats) : formats_(formats) {}
+    explicit TimeText(const LocaleFormats& formats);
 
     // Date, two blanks, time: as wide as the locale's widest.
-    const std::string& dateAndTime(std::time_t when) { return cached(when, true, dateTime_); }
-    const std::string& date(std::time_t when) { return cached(when, false, date_); }
+    std::string_view dateAndTime(std::time_t when);
+    // The date alone, as wide as the locale's widest.
+    std::string_view date(std::time_t when);
 
 private:
-    struct Cache {
+    struct Minute {
         long long minute = LLONG_MIN;
+        std::string text;        // date, two blanks, time
+        std::size_t dateEnd = 0; // where the date (with its padding) ends
+    };
+    struct Day {
+        long long day = LLONG_MIN; // year * 400 + day of the year
         std::string text;
     };
 
-    const std::string& cached(std::time_t when, bool withTime, Cache& cache);
+    const Minute& lookUp(std::time_t when);
 
     const LocaleFormats& formats_;
-    Cache dateTime_;
-    Cache date_;
+    // Direct-mapped caches: a slot holds the last minute or day that fell in it.
+    std::vector<Minute> minutes_;
+    std::vector<Day> days_;
+    // By hour * 60 + minute; made when first needed, each text when first
+    // needed.
+    std::vector<std::string> times_;
+    // False for a time format that also tells something of the day (a time
+    // zone, say): its text is then formatted for each minute.
+    bool timesByMinute_ = true;
 };
 
 } // namespace sorvane::cmd

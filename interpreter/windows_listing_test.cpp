@@ -7,6 +7,7 @@
 #include "engine/listing_script_text.h"
 #include "interpreter/cmd_test_support.h"
 #include "interpreter/text.h"
+#include "platform/unicode.h"
 #include "platform/windows_text.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ struct Fixture {
 // by pattern, then replaced by fixed texts. The fixture's path becomes ROOT;
 // lines end in CR LF in the file and in LF here.
 std::string normalise(std::string text, const std::string& root) {
-    for (const std::string& path : {root, toLowerText(root)}) {
+    for (const std::string& path : {root, platform::toLowerCase(root)}) {
         std::size_t at;
         while ((at = text.find(path)) != std::string::npos) {
             text.replace(at, path.size(), "ROOT");
@@ -458,10 +459,11 @@ TEST(WindowsListing, RunsTheProgramsDefaultScriptAndStartsTheViewer) {
     EXPECT_EQ(run.exitCode, 0);
 
     std::string written = readFile(listing);
-    std::string lowerFolder = platform::win::narrow(widen(toLowerText(folder)), CP_ACP);
-    EXPECT_NE(written.find(" Directory of " + lowerFolder + "\r\n"), std::string::npos) << written;
+    // The listed folder as written, the names in it in lower case (/L).
+    std::string ansiFolder = platform::win::narrow(widen(folder), CP_ACP);
+    EXPECT_NE(written.find(" Directory of " + ansiFolder + "\r\n"), std::string::npos) << written;
     EXPECT_NE(
-        written.find("                12  02/03/2022  ----A  " + lowerFolder + "\\brief.txt\r\n"),
+        written.find("                12  02/03/2022  ----A  " + ansiFolder + "\\brief.txt\r\n"),
         std::string::npos)
         << written;
     EXPECT_NE(written.find("               1 File(s)             12 bytes\r\n"), std::string::npos)

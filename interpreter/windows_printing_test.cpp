@@ -166,8 +166,7 @@ TEST_F(WinePrinting, AListingReachesTheDefaultPrinterAsTheListingFileHoldsIt) {
     ASSERT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 0);
     std::string expected = readFile(listing);
-    ASSERT_NE(expected.find(" Directory of " + toLowerText(tree) + "\r\n"), std::string::npos)
-        << expected;
+    ASSERT_NE(expected.find(" Directory of " + tree + "\r\n"), std::string::npos) << expected;
 
     std::string data, title;
     ASSERT_TRUE(firstJob(data, title)) << "the listing never reached the backend";

@@ -43,10 +43,6 @@ FileError writeWhole(const std::wstring& path, const std::string& bytes, bool fl
 
 } // namespace
 
-FileError writeTextFile(const std::string& path, const std::string& text) {
-    return writeWhole(win::widen(path), toAnsi(text), false);
-}
-
 FileError replaceTextFileAtomically(const std::string& path, const std::string& text) {
     std::wstring target = win::widen(path);
     std::wstring temporary = target + L".new";
@@ -61,6 +57,11 @@ FileError replaceTextFileAtomically(const std::string& path, const std::string& 
         return error;
     }
     return std::nullopt;
+}
+
+FileError writeTextFile(const std::string& path, const std::string& text) {
+    // Never in place: a failure keeps the old file whole.
+    return replaceTextFileAtomically(path, text);
 }
 
 std::optional<std::string> readTextFile(const std::string& path, std::string* error) {

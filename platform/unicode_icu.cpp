@@ -1,10 +1,14 @@
 #include "platform/unicode.h"
 #include "platform/unicode_variant.h"
 
+#include <algorithm>
+#include <array>
 #include <clocale>
+#include <cstdint>
 #include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
+#include <vector>
 
 namespace sorvane::platform {
 namespace {
@@ -51,6 +55,7 @@ public:
         // digits; numbers are compared digit by digit.
         ucol_setAttribute(collator_, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &error);
         ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_OFF, &error);
+        prepareAsciiWeights();
     }
     ~ThreadCollator() {
         if (collator_) {
@@ -62,8 +67,68 @@ public:
 
     const UCollator* get() const { return collator_; }
 
+    // Compares two names of printable ASCII as the collator would, by one
+    // weight a character; false when that cannot be done for these names
+    // (another character, or a language whose rules join ASCII letters).
+    bool compareAscii(std::string_view a, std::string_view b, int& result) const {
+        if (!asciiWeights_) {
+            return false;
+        }
+        std::size_t common = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < common; ++i) {
+            unsigned char x = static_cast<unsigned char>(a[i]);
+            unsigned char y = static_cast<unsigned char>(b[i]);
+            if (x < 0x20 || x > 0x7E || y < 0x20 || y > 0x7E) {
+                return false;
+            }
+            if (weight_[x] != weight_[y]) {
+                result = weight_[x] < weight_[y] ? -1 : 1;
+                return true;
+            }
+        }
+        for (std::string_view rest : {a.substr(common), b.substr(common)}) {
+            for (char c : rest) {
+                if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) {
+                    return false;
+                }
+            }
+        }
+        result = a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+        return true;
+    }
+
 private:
+    // Most names are printable ASCII. In the root order each such character
+    // collates on its own (no contractions, no expansions), with one primary
+    // weight that differs only by case; then names of them compare by those
+    // weights alone, ranked here by the collator itself. Languages with rules
+    // of their own (Czech "ch", Danish "aa") take the collator's own way.
+    void prepareAsciiWeights() {
+        int32_t length = 0;
+        ucol_getRules(collator_, &length);
+        if (length != 0) {
+            return;
+        }
+        std::vector<UChar> order;
+        for (UChar c = 0x20; c <= 0x7E; ++c) {
+            order.push_back(c);
+        }
+        auto compare = [&](UChar x, UChar y) { return ucol_strcoll(collator_, &x, 1, &y, 1); };
+        std::stable_sort(order.begin(), order.end(),
+                         [&](UChar x, UChar y) { return compare(x, y) == UCOL_LESS; });
+        std::uint8_t rank = 1;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i > 0 && compare(order[i - 1], order[i]) != UCOL_EQUAL) {
+                ++rank;
+            }
+            weight_[order[i]] = rank;
+        }
+        asciiWeights_ = true;
+    }
+
     UCollator* collator_ = nullptr;
+    bool asciiWeights_ = false;
+    std::array<std::uint8_t, 128> weight_{};
 };
 
 int compareBytes(std::string_view a, std::string_view b) {
@@ -122,6 +187,10 @@ int collateNames(std::string_view a, std::string_view b) {
     static thread_local ThreadCollator collator;
     if (!collator.get()) {
         return compareBytes(a, b);
+    }
+    int ascii = 0;
+    if (collator.compareAscii(a, b, ascii)) {
+        return ascii;
     }
     UErrorCode error = U_ZERO_ERROR;
     UCollationResult r = ucol_strcollUTF8(collator.get(), a.data(), static_cast<int32_t>(a.size()),

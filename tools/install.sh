@@ -30,7 +30,7 @@ prefix=$(cd "$prefix" && pwd)
 if [ -z "$build" ]; then
     build="$repo/build-install"
     cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVANE_BUILD_TESTS=OFF >/dev/null
-    cmake --build "$build" --target sorvane sorvane-cmd
+    cmake --build "$build" --target sorvane sorvane-cmd sorvane-problems
 fi
 
 cmake --install "$build" --prefix "$prefix" >/dev/null

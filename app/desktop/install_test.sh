@@ -27,7 +27,8 @@ prefix="$tmp/home dir/.local"
 program_dir="$prefix/lib/sorvane"
 entry="$prefix/share/applications/sorvane.desktop"
 
-for file in "$program_dir/sorvane" "$program_dir/sorvane-cmd" "$prefix/bin/sorvane" "$entry" \
+for file in "$program_dir/sorvane" "$program_dir/sorvane-cmd" "$program_dir/sorvane-problems" \
+    "$prefix/bin/sorvane" "$entry" \
     "$prefix/share/kio/servicemenus/sorvane-print-directory.desktop" \
     "$prefix/share/icons/hicolor/scalable/apps/sorvane.svg" \
     "$prefix/share/icons/hicolor/48x48/apps/sorvane.png"; do

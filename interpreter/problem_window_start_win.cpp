@@ -1,12 +1,12 @@
-#include "interpreter/problem_window.h"
+#include "interpreter/problem_window_start.h"
 #include "platform/windows_text.h"
 
 namespace sorvane::cmd {
 
 // Started by the program, the interpreter has a console of its own that
-// nobody reads, or none; error output sent to a file or a pipe is read by
-// whoever started it.
-bool canShowProblemWindow() {
+// nobody reads, or none: then the problems are shown in a window. Error
+// output sent to a file or a pipe is read by whoever started the run.
+bool haveDisplay() {
     HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     if (error == nullptr || error == INVALID_HANDLE_VALUE) {
         return true;
@@ -15,13 +15,17 @@ bool canShowProblemWindow() {
     return type == FILE_TYPE_CHAR || type == FILE_TYPE_UNKNOWN;
 }
 
-void showProblemWindow(int, char**, const std::vector<std::string>& problems) {
+const char* problemWindowFileName() {
+    // Windows needs no program of its own for the window: the system's
+    // message box shows the problems.
+    return "sorvane-cmd.exe";
+}
+
+void showProblemWindow(const std::vector<Problem>& problems) {
     constexpr std::size_t kShown = 15;
-    std::string text = problems.size() == 1 ? std::string("The listing had a problem:\n\n")
-                                            : "The listing had " + std::to_string(problems.size()) +
-                                                  " problems:\n\n";
+    std::string text = problemHeading(problems) + "\n\n";
     for (std::size_t i = 0; i < problems.size() && i < kShown; ++i) {
-        text += (i ? "\n" : "") + problems[i];
+        text += (i ? "\n" : "") + problems[i].text;
     }
     if (problems.size() > kShown) {
         text += "\n... and " + std::to_string(problems.size() - kShown) + " more.";
