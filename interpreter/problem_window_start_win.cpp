@@ -15,12 +15,8 @@ bool haveDisplay() {
     return type == FILE_TYPE_CHAR || type == FILE_TYPE_UNKNOWN;
 }
 
-const char* problemWindowFileName() {
-    // Windows needs no program of its own for the window: the system's
-    // message box shows the problems.
-    return "sorvane-cmd.exe";
-}
-
+// Windows needs no program of its own for the window: the system's message
+// box shows the problems (problemWindowFileName has no Windows side).
 void showProblemWindow(const std::vector<Problem>& problems) {
     constexpr std::size_t kShown = 15;
     std::string text = problemHeading(problems) + "\n\n";
