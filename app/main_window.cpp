@@ -157,7 +157,7 @@ void frmSorvane::buildLeftColumn() {
     Frame4->setFont(bold);
     Frame4->setGeometry(8, 98, 292, 92);
 
-    optionView = new QRadioButton(QStringLiteral("&View with"), Frame4);
+    optionView = new platform::ElidingRadioButton(QStringLiteral("&View with"), Frame4);
     optionView->setObjectName(QStringLiteral("optionView"));
     optionView->setFont(regular);
     optionView->setChecked(true);

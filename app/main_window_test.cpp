@@ -4,6 +4,7 @@
 #include "chooser/choose_directory.h"
 #include "engine/creating_notice.h"
 #include "engine/listing_script.h"
+#include "platform/process.h"
 #include "platform/widgets.h"
 
 #include <QCheckBox>
@@ -211,13 +212,14 @@ class MainWindowTest : public test::WindowTest {
 protected:
     // The real interpreter beside the program, so that listings are made.
     void installInterpreter() {
-        std::filesystem::copy_file(std::string(SORVANE_BIN_DIR) + "/sorvane-cmd",
-                                   programDir / "sorvane-cmd");
+        std::filesystem::copy_file(std::filesystem::path(SORVANE_BIN_DIR) /
+                                       platform::interpreterFileName(),
+                                   programDir / platform::interpreterFileName());
     }
     // A program that only records that it was started, standing in for the
     // interpreter where a script must not really print.
     void installRecorder() {
-        std::filesystem::copy_file(RECORD_ARGS_PATH, programDir / "sorvane-cmd");
+        std::filesystem::copy_file(RECORD_ARGS_PATH, programDir / platform::interpreterFileName());
     }
     std::string listingFile() const { return (programDir / "PrintDirectory.txt").string(); }
 
@@ -508,6 +510,7 @@ TEST_F(MainWindowTest, PrintModeTellsBeforeTheScriptRuns) {
 
 TEST_F(MainWindowTest, PreviousReportButtons) {
     installRecorder();
+    test::writeFile(listingFile(), "old listing\r\n");
     // Enter on a focused button presses that button, not "&OK".
     window->commandViewPreviousReport->setFocus();
     QTest::keyClick(window->commandViewPreviousReport, Qt::Key_Return);

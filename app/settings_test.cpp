@@ -6,9 +6,11 @@
 #include "engine/dir_command.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
+#include "platform/process.h"
 #include "platform/program_directory.h"
 #include "platform/test_support.h"
 #include "platform/widgets.h"
+#include "platform/windows_text.h"
 #include "settings/settings.h"
 #include "viewer/viewer_dialog.h"
 #include "viewer/viewer_list.h"
@@ -20,15 +22,17 @@
 #include <QRadioButton>
 #include <QTest>
 #include <chrono>
-#include <fcntl.h>
 #include <future>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
 #include <memory>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#endif
 
 namespace sorvane {
 namespace {
@@ -48,7 +52,7 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::setProgramDirectoryForTesting(programDir.str());
-        std::filesystem::copy_file(RECORD_ARGS_PATH, programDir / "sorvane-cmd");
+        std::filesystem::copy_file(RECORD_ARGS_PATH, programDir / platform::interpreterFileName());
         takeShownMessages();
         Main::sortPriorityCount = 0;
     }
@@ -251,7 +255,13 @@ TEST_F(SettingsTest, AnUnwritableProgramFolderIsReportedAndTheListingStillRuns) 
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Sorvane by Kestrum");
     EXPECT_TRUE(shown[0].text.contains(QString::fromStdString(iniPath().string())));
-    EXPECT_TRUE(shown[0].text.contains("Is a directory"));
+#ifdef _WIN32
+    const QString reason =
+        QString::fromStdString(platform::win::lastErrorText(ERROR_ACCESS_DENIED));
+#else
+    const QString reason = QStringLiteral("Is a directory");
+#endif
+    EXPECT_TRUE(shown[0].text.contains(reason)) << shown[0].text.toStdString();
     EXPECT_TRUE(std::filesystem::exists(programDir / "SoRvAnE.bat"));
     EXPECT_TRUE(std::filesystem::is_directory(iniPath()));
     // And it is read as no settings at all.
@@ -270,6 +280,9 @@ TEST_F(SettingsTest, AnUnwritableProgramFolderIsReportedAndTheListingStillRuns) 
 }
 
 TEST_F(SettingsTest, ASettingsFileThatIsAPipeIsIgnoredAtStartAndRefusedAtSave) {
+#ifdef _WIN32
+    GTEST_SKIP() << "named pipes of the file system are POSIX's";
+#else
     ASSERT_EQ(::mkfifo(iniPath().c_str(), 0644), 0);
     // Should start-up wait on the pipe, it is freed after the deadline (by
     // opening the other end) and the test fails instead of hanging.
@@ -296,8 +309,36 @@ TEST_F(SettingsTest, ASettingsFileThatIsAPipeIsIgnoredAtStartAndRefusedAtSave) {
     EXPECT_TRUE(std::filesystem::is_fifo(iniPath()));
     EXPECT_TRUE(std::filesystem::exists(programDir / "SoRvAnE.bat"))
         << "the listing runs all the same";
+#endif
 }
 
+#ifdef _WIN32
+// Holds every file in a folder open without sharing, as another program may,
+// so that none of them can be written, replaced by a rename or removed
+// (Windows keeps no rights on the folder itself that Wine would enforce).
+// Undone when it goes out of scope.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const std::filesystem::path& folder) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            HANDLE file = CreateFileW(entry.path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file != INVALID_HANDLE_VALUE) {
+                files_.push_back(file);
+            }
+        }
+    }
+    ~UnwritableFolder() {
+        for (HANDLE file : files_) {
+            CloseHandle(file);
+        }
+    }
+    bool done() const { return !files_.empty(); }
+
+private:
+    std::vector<HANDLE> files_;
+};
+#else
 // Makes a folder one in which no file can be created, renamed or removed:
 // read-only for an ordinary user; immutable for root, who may write any
 // folder. Undone when it goes out of scope.
@@ -336,9 +377,17 @@ private:
     int fd_ = -1;
     bool done_ = false;
 };
+#endif
 
 TEST_F(SettingsTest, AFailedSaveKeepsTheOldFileWhole) {
     writeIni(kDefaultFile + "less\r\n");
+#ifdef _WIN32
+    // The script of an earlier listing, held open like the settings.
+    test::writeFile(programDir / "SoRvAnE.bat", "dir\r\n");
+    const std::ptrdiff_t entries = 3;
+#else
+    const std::ptrdiff_t entries = 2;
+#endif
     auto window = start();
     std::vector<platform::testing::ShownMessage> shown;
     {
@@ -355,7 +404,7 @@ TEST_F(SettingsTest, AFailedSaveKeepsTheOldFileWhole) {
     EXPECT_TRUE(shown[1].text.contains("could not be written"));
     // The old settings are whole, and nothing half-written lies beside them.
     EXPECT_EQ(ini(), kDefaultFile + "less\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(programDir.path()), {}), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(programDir.path()), {}), entries);
 }
 
 TEST_F(SettingsTest, GarbageAndHugeFilesReadQuicklyWithoutHarm) {

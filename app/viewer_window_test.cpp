@@ -30,7 +30,14 @@ std::vector<std::string> startupEntries() {
     return {kStartupViewers.begin(), kStartupViewers.end()};
 }
 
-using ViewerDialogTest = test::WindowTest;
+// A previous report is there to be viewed again.
+class ViewerDialogTest : public test::WindowTest {
+protected:
+    void SetUp() override {
+        test::WindowTest::SetUp();
+        test::writeFile(programDir / "PrintDirectory.txt", "old listing\r\n");
+    }
+};
 
 TEST_F(ViewerDialogTest, StartsHiddenWithTheStartupDefaults) {
     EXPECT_FALSE(viewer().isVisible());

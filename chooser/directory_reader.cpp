@@ -72,10 +72,6 @@ std::optional<DirectoryContents> readDirectory(const std::string& path) {
     return contents;
 }
 
-std::string parentPath(const std::string& path) {
-    return platform::absoluteCleanPath(platform::joinPath(path, ".."), path);
-}
-
 std::string nearestReadableDirectory(const std::string& text, const std::string& baseDirectory) {
     const auto readable = [](const std::string& path) {
         std::error_code error;
@@ -87,17 +83,17 @@ std::string nearestReadableDirectory(const std::string& text, const std::string&
         for (;;) {
             if (readable(candidate))
                 return candidate;
-            const std::string parent = parentPath(candidate);
+            std::string parent = platform::parentPath(candidate);
             if (parent == candidate)
-                break; // the root
-            candidate = parent;
+                break;
+            candidate = std::move(parent);
         }
     }
     const std::string base = platform::absoluteCleanPath(baseDirectory, "/");
     if (readable(base))
         return base;
-    // The root of the base's drive ("/" on POSIX).
-    return platform::absoluteCleanPath("/", base);
+    // The root (on Windows, of the base directory's drive).
+    return platform::absoluteCleanPath("/", baseDirectory);
 }
 
 } // namespace sorvane::chooser

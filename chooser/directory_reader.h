@@ -26,7 +26,4 @@ std::optional<DirectoryContents> readDirectory(const std::string& path);
 // directory, else the root.
 std::string nearestReadableDirectory(const std::string& text, const std::string& baseDirectory);
 
-// The parent of a clean absolute path; the root is its own parent.
-std::string parentPath(const std::string& path);
-
 } // namespace sorvane::chooser

@@ -79,20 +79,6 @@ TEST(DirectoryReader, NothingForADirectoryWithoutReadPermission) {
     fs::permissions(dir / "locked", fs::perms::owner_all);
 }
 
-TEST(DirectoryReader, Parent) {
-#ifdef _WIN32
-    EXPECT_EQ(parentPath("C:\\"), "C:\\");
-    EXPECT_EQ(parentPath("C:\\Users"), "C:\\");
-    EXPECT_EQ(parentPath("C:\\Users\\u"), "C:\\Users");
-    EXPECT_EQ(parentPath("\\\\srv\\data\\docs"), "\\\\srv\\data\\");
-    EXPECT_EQ(parentPath("\\\\srv\\data\\"), "\\\\srv\\data\\");
-#else
-    EXPECT_EQ(parentPath("/"), "/");
-    EXPECT_EQ(parentPath("/home"), "/");
-    EXPECT_EQ(parentPath("/home/user"), "/home");
-#endif
-}
-
 TEST(DirectoryReader, NearestReadableDirectoryOfATypedText) {
     test::TempDir dir;
     fs::create_directories(dir / "docs" / "old");
@@ -109,10 +95,10 @@ TEST(DirectoryReader, NearestReadableDirectoryOfATypedText) {
         {docs + "/*.txt", docs},
         {docs + "/letter.txt", docs},           // a file: its folder
         {docs + "/missing/deeper/*.doc", docs}, // nearest existing folder above
-#ifdef _WIN32
-        {"C:\\*.*", "C:\\"}, // the design value: the root of drive C
-#else
+#ifndef _WIN32
         {"C:\\*.*", base}, // the design value: a name in the base
+#else
+        {"C:\\*.*", "C:\\"},         // the design value: the drive's root
 #endif
         {"", base},
         {"old", base},
@@ -127,14 +113,12 @@ TEST(DirectoryReader, NearestReadableDirectoryFallsBackToTheRoot) {
     const std::string gone = (dir / "gone").string();
     fs::create_directory(gone);
     fs::remove(gone);
-    // The base directory itself has gone: relative texts end at the root (of
-    // its drive on Windows).
-#ifdef _WIN32
-    const std::string root = dir.path().root_path().string();
-    ASSERT_EQ(root, "C:\\");
-#else
+#ifndef _WIN32
     const std::string root = "/";
+#else
+    const std::string root = "C:\\"; // the drive of the temporary folder
 #endif
+    // The base directory itself has gone: relative texts end at the root.
     EXPECT_EQ(nearestReadableDirectory("", gone), root);
     EXPECT_EQ(nearestReadableDirectory("*.*", gone), dir.str());
     EXPECT_EQ(nearestReadableDirectory("/no such folder/*.*", gone), root);

@@ -59,4 +59,9 @@ if(SORVANE_BUILD_TESTS AND TARGET sorvane AND TARGET sorvane-cmd AND NOT WIN32)
              COMMAND bash ${CMAKE_SOURCE_DIR}/app/desktop/install_test.sh
                      ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
     set_tests_properties(install_test PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+    # Installing writes the build folder's manifest: one install at a time.
+    add_test(NAME uninstall_test
+             COMMAND bash ${CMAKE_SOURCE_DIR}/app/desktop/uninstall_test.sh
+                     ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+    set_tests_properties(uninstall_test PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 endif()

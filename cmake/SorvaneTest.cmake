@@ -25,10 +25,10 @@ function(sorvane_add_test)
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     if(T_GUI)
         target_link_libraries(${T_NAME} PRIVATE sorvane_gui sorvane_gui_test_main
-                              Qt6::Test GTest::gtest ${T_LIBS})
+                              sorvane_test_support Qt6::Test GTest::gtest ${T_LIBS})
     else()
-        target_link_libraries(${T_NAME} PRIVATE sorvane_core GTest::gtest GTest::gtest_main
-                              ${T_LIBS})
+        target_link_libraries(${T_NAME} PRIVATE sorvane_core sorvane_test_support GTest::gtest
+                              GTest::gtest_main ${T_LIBS})
     endif()
     # GCC 12 at -O3 warns of overlapping copies inside std::string when a
     # short literal is assigned (GCC bug 105329); the tests do that a lot.

@@ -6,7 +6,9 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace sorvane {
 
@@ -58,6 +60,23 @@ frmCreatingListing::frmCreatingListing(QWidget* parent)
     Timer1->setInterval(5000);
     connect(Timer1, &QTimer::timeout, this, &frmCreatingListing::Timer1_Timer);
     Timer1->start();
+}
+
+void frmCreatingListing::showCentredOver(const QWidget* window) {
+    if (window && window->isVisible()) {
+        const QRect over = window->frameGeometry();
+        const QSize own = frameGeometry().size();
+        QPoint place = over.center() - QPoint(own.width() / 2, own.height() / 2);
+        if (const QScreen* screen = window->screen()) {
+            const QRect room = screen->availableGeometry();
+            place.setX(std::clamp(place.x(), room.left(),
+                                  std::max(room.left(), room.right() + 1 - own.width())));
+            place.setY(std::clamp(place.y(), room.top(),
+                                  std::max(room.top(), room.bottom() + 1 - own.height())));
+        }
+        move(place);
+    }
+    show();
 }
 
 void frmCreatingListing::Timer1_Timer() {

@@ -20,6 +20,10 @@ public:
     QLabel* Label4;
     QTimer* Timer1;
 
+    // Shows the notice centred over the window (and on its screen), where the
+    // user is looking; simply shows it without a window.
+    void showCentredOver(const QWidget* window);
+
 public slots:
     void Timer1_Timer();
 };

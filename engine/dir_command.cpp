@@ -130,6 +130,27 @@ std::string buildFormatSwitches(const ListingOptions& options) {
     return f;
 }
 
+std::string expandHomeFolder(const std::string& directory, const HomeFolderOf& homeFolderOf) {
+    if (directory.empty() || directory.front() != '~') {
+        return directory;
+    }
+    std::size_t end = directory.find('/');
+    std::string user = directory.substr(1, end == std::string::npos ? end : end - 1);
+    std::optional<std::string> home = homeFolderOf(user);
+    if (!home) {
+        return directory;
+    }
+    std::string rest = end == std::string::npos ? std::string() : directory.substr(end);
+    // A home of "/" and a rest of "/x" make "/x", not "//x".
+    while (!rest.empty() && !home->empty() && home->back() == '/') {
+        home->pop_back();
+    }
+    if (home->empty() && rest.empty()) {
+        return "/";
+    }
+    return *home + rest;
+}
+
 std::string buildDirLine(const ListingOptions& options, SortPriorityCount sortPriorityCount) {
     std::string line;
     line += kCommandHead;

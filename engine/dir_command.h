@@ -3,6 +3,8 @@
 
 #include "engine/listing_options.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,15 @@ std::string buildFormatSwitches(const ListingOptions& options);
 
 // dir "<textDirectory>" <sort> <attributes> <formats>, without redirection.
 std::string buildDirLine(const ListingOptions& options, SortPriorityCount sortPriorityCount);
+
+// A user's home folder by name ("" for the user running the program);
+// std::nullopt for an unknown user.
+using HomeFolderOf = std::function<std::optional<std::string>(const std::string& user)>;
+
+// The directory text with a leading "~" or "~user" (alone or before a "/")
+// replaced by that home folder, as shells do; any other text, and a "~" of an
+// unknown user, stays as it is.
+std::string expandHomeFolder(const std::string& directory, const HomeFolderOf& homeFolderOf);
 
 // The numeric value of a text as the program reads numbers from boxes and the
 // settings file: the number at its start after leading blanks (sign, digits,

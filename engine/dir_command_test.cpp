@@ -156,6 +156,41 @@ TEST(BuildDirLine, EmptyGroupsKeepTheirSeparators) {
     EXPECT_EQ(buildDirLine(o, 0), "dir \"/home/user/My Documents\"   ");
 }
 
+TEST(ExpandHomeFolder, TildeAndTildeUserAsShellsTakeThem) {
+    const HomeFolderOf homes = [](const std::string& user) -> std::optional<std::string> {
+        if (user.empty()) {
+            return "/home/me";
+        }
+        if (user == "ann") {
+            return "/home/ann b";
+        }
+        if (user == "root") {
+            return "/";
+        }
+        return std::nullopt;
+    };
+    struct Case {
+        const char* typed;
+        const char* listed;
+    };
+    for (const Case& c : {
+             Case{"~", "/home/me"},
+             Case{"~/", "/home/me/"},
+             Case{"~/Projects/*.txt", "/home/me/Projects/*.txt"},
+             Case{"~ann", "/home/ann b"},
+             Case{"~ann/notes", "/home/ann b/notes"},
+             Case{"~root", "/"},
+             Case{"~root/etc", "/etc"},
+             Case{"~nobody-known/x", "~nobody-known/x"},
+             Case{"/data/~/x", "/data/~/x"},
+             Case{" ~", " ~"},
+             Case{"", ""},
+             Case{"C:\\*.*", "C:\\*.*"},
+         }) {
+        EXPECT_EQ(expandHomeFolder(c.typed, homes), c.listed) << c.typed;
+    }
+}
+
 TEST(NumericValue, ReadsTheNumberAtTheStart) {
     EXPECT_EQ(numericValue(" 3"), 3);
     EXPECT_EQ(numericValue("3"), 3);

@@ -3,6 +3,7 @@
 #include "engine/creating_notice.h"
 #include "engine/dir_command.h"
 #include "engine/listing_script_text.h"
+#include "platform/home_folder.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/program_directory.h"
@@ -14,6 +15,16 @@ namespace sorvane {
 namespace {
 
 const QString kTitle = platform::messageTitle();
+
+// True when there is a previous report to view or print; says so otherwise.
+bool havePreviousReport(const std::string& listing, QWidget* parent) {
+    if (platform::isRegularFile(listing)) {
+        return true;
+    }
+    platform::messageBox(QStringLiteral("There is no previous report yet. Make a listing first."),
+                         kTitle, platform::MessageButtons::Ok, parent);
+    return false;
+}
 
 } // namespace
 
@@ -34,7 +45,11 @@ void ListingScript::makeListing(const ListingOptions& options, SortPriorityCount
     if (!programFolderUsable()) {
         return;
     }
-    if (auto problem = directoryTextProblem(options.textDirectory)) {
+    // The folder listed: "~" stands for a home folder, as in a shell. The
+    // folder found is checked like a typed one before it is quoted.
+    ListingOptions listed = options;
+    listed.textDirectory = expandHomeFolder(options.textDirectory, platform::homeFolderOf);
+    if (auto problem = directoryTextProblem(listed.textDirectory)) {
         platform::messageBox(QString::fromStdString(*problem), kTitle, platform::MessageButtons::Ok,
                              parent_);
         return;
@@ -46,7 +61,7 @@ void ListingScript::makeListing(const ListingOptions& options, SortPriorityCount
             return;
         }
     }
-    const std::string dirLine = buildDirLine(options, sortPriorityCount);
+    const std::string dirLine = buildDirLine(listed, sortPriorityCount);
     std::string text;
     if (options.optionView) {
         text = viewModeScript(dirLine, viewer, listingFilePath(), platform::isRegularFile);
@@ -72,11 +87,14 @@ void ListingScript::viewPreviousReport(const std::string& viewer) {
                              parent_);
         return;
     }
+    if (!havePreviousReport(listingFilePath(), parent_)) {
+        return;
+    }
     writeAndRun(viewPreviousScript(viewer, listingFilePath(), platform::isRegularFile));
 }
 
 void ListingScript::printPreviousReport() {
-    if (!programFolderUsable()) {
+    if (!programFolderUsable() || !havePreviousReport(listingFilePath(), parent_)) {
         return;
     }
     if (writeAndRun(printPreviousScript(listingFilePath()))) {
@@ -89,7 +107,7 @@ void ListingScript::ShowCreatingNotice() {
     if (!notice_) {
         notice_ = std::make_unique<frmCreatingListing>();
     }
-    notice_->show();
+    notice_->showCentredOver(parent_);
 }
 
 bool ListingScript::writeAndRun(const std::string& text) {

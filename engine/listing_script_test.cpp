@@ -1,8 +1,10 @@
 #include "engine/creating_notice.h"
 #include "engine/listing_script.h"
 #include "platform/message_box.h"
+#include "platform/process.h"
 #include "platform/program_directory.h"
 #include "platform/test_support.h"
+#include "platform/windows_text.h"
 
 #include <QApplication>
 #include <QTest>
@@ -25,23 +27,32 @@ namespace {
 
 using platform::testing::takeShownMessages;
 
+// The recorder's last line tells how it was started: its session on POSIX,
+// the window state it was asked for on Windows.
+#ifdef _WIN32
+const char* const kStartState = "show=";
+#else
+const char* const kStartState = "sid=";
+#endif
+
 // A program folder of its own, with a recording program standing in for the
 // interpreter, so that what the script runner was given can be read back.
 class ListingScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::setProgramDirectoryForTesting(dir.str());
-        std::filesystem::copy_file(RECORD_ARGS_PATH, dir / "sorvane-cmd");
+        std::filesystem::copy_file(RECORD_ARGS_PATH, interpreter());
         takeShownMessages();
     }
     // Every program started is our child: wait for all of them, so that none
     // writes into the folder while it is being removed.
     void TearDown() override { waitForChildren(); }
     static void waitForChildren() { test::waitForChildProcesses(); }
+    std::filesystem::path interpreter() const { return dir / platform::interpreterFileName(); }
     std::string script() const { return test::readFile(dir / "SoRvAnE.bat"); }
     std::string listing() const { return (dir / "PrintDirectory.txt").string(); }
     std::optional<std::string> interpreterArgs() const {
-        return test::waitForFile((dir / "sorvane-cmd").string() + ".args");
+        return test::waitForFile(interpreter().string() + ".args");
     }
 
     test::TempDir dir;
@@ -56,9 +67,15 @@ TEST_F(ListingScriptTest, ViewModeWritesBothLinesRunsTheScriptAndShowsTheNotice)
                             "\"\r\nstart notepad.exe \"" + listing() + "\"\r\n");
     auto args = interpreterArgs();
     ASSERT_TRUE(args);
-    // The interpreter reads the very file written, handed to it open.
-    EXPECT_EQ(args->substr(0, args->find("sid=")),
-              (dir / "sorvane-cmd").string() + "\n/dev/fd/3\n");
+    // The interpreter reads the very file written: on POSIX handed to it
+    // open, on Windows by its name.
+#ifdef _WIN32
+    const std::string scriptArgument = (dir / "SoRvAnE.bat").string();
+#else
+    const std::string scriptArgument = "/dev/fd/3";
+#endif
+    EXPECT_EQ(args->substr(0, args->find(kStartState)),
+              interpreter().string() + "\n" + scriptArgument + "\n");
     EXPECT_TRUE(takeShownMessages().empty());
     ASSERT_NE(actions.creatingNotice(), nullptr);
     EXPECT_TRUE(actions.creatingNotice()->isVisible());
@@ -82,13 +99,28 @@ TEST_F(ListingScriptTest, PrintModeTellsTheUserBeforeWritingAndShowsNoNotice) {
     EXPECT_EQ(actions.creatingNotice(), nullptr);
 }
 
+TEST_F(ListingScriptTest, WithoutAPreviousReportTheUserIsTold) {
+    ListingScript actions;
+    actions.viewPreviousReport("/usr/bin/less");
+    actions.printPreviousReport();
+    auto shown = takeShownMessages();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& message : shown) {
+        EXPECT_EQ(message.text, "There is no previous report yet. Make a listing first.");
+        EXPECT_EQ(message.title, "Sorvane by Kestrum");
+        EXPECT_EQ(message.buttons, platform::MessageButtons::Ok);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "SoRvAnE.bat")) << "nothing is written or run";
+    EXPECT_FALSE(std::filesystem::exists(dir / "sorvane-cmd.args"));
+}
+
 TEST_F(ListingScriptTest, PreviousReportCommands) {
     ListingScript actions;
+    test::writeFile(listing(), "old listing\r\n");
     actions.viewPreviousReport("/usr/bin/less");
     EXPECT_EQ(script(), "start /usr/bin/less \"" + listing() + "\"\r\n");
     EXPECT_TRUE(takeShownMessages().empty());
 
-    test::writeFile(listing(), "old listing\r\n");
     actions.printPreviousReport();
     EXPECT_EQ(script(), "copy \"" + listing() + "\" lpt1:\r\n");
     auto shown = takeShownMessages();
@@ -102,12 +134,43 @@ TEST_F(ListingScriptTest, AnInstalledViewerWithBlanksInItsPathIsQuoted) {
     std::filesystem::create_directory(dir / "my tools");
     const std::string viewer = (dir / "my tools" / "view").string();
     test::writeFile(viewer, "#!/bin/sh\n");
+    test::writeFile(listing(), "old listing\r\n");
     ListingScript actions;
     actions.viewPreviousReport(viewer);
     EXPECT_EQ(script(), "start \"\" \"" + viewer + "\" \"" + listing() + "\"\r\n");
     // A folder is not a viewer: the text stays as typed.
     actions.viewPreviousReport((dir / "my tools").string());
     EXPECT_EQ(script(), "start " + (dir / "my tools").string() + " \"" + listing() + "\"\r\n");
+}
+
+// "~" lists the home folder; the folder it stands for is checked and quoted
+// like a typed one.
+TEST_F(ListingScriptTest, TildeListsTheHomeFolder) {
+    const char* saved = std::getenv("HOME");
+    const std::string before = saved ? saved : "";
+    const std::string home = (dir / "my home").string();
+    ::setenv("HOME", home.c_str(), 1);
+    ListingScript actions;
+    ListingOptions options;
+    options.textDirectory = "~/Projects/*.txt";
+    options.optionView = false;
+    options.optionPrintWithoutViewing = true;
+    actions.makeListing(options, 0, "notepad.exe");
+    takeShownMessages();
+    EXPECT_EQ(script(), "dir \"" + home + "/Projects/*.txt\" /O:G  /V /L   > lpt1:\r\n");
+
+    std::filesystem::remove(dir / "SoRvAnE.bat");
+    ::setenv("HOME", "/tmp/a\" & touch pwned & \"", 1);
+    actions.makeListing(options, 0, "notepad.exe");
+    auto shown = takeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains("double quote"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "SoRvAnE.bat"));
+    if (saved) {
+        ::setenv("HOME", before.c_str(), 1);
+    } else {
+        ::unsetenv("HOME");
+    }
 }
 
 TEST_F(ListingScriptTest, UnsafeDirectoryTextIsRefusedAndNothingIsWritten) {
@@ -125,21 +188,23 @@ TEST_F(ListingScriptTest, UnsafeDirectoryTextIsRefusedAndNothingIsWritten) {
 
 TEST_F(ListingScriptTest, FailuresToWriteOrStartAreReportedWithFileAndReason) {
     ListingScript actions;
+    test::writeFile(listing(), "old listing\r\n");
     // The interpreter is missing: the script is written but cannot start.
-    std::filesystem::remove(dir / "sorvane-cmd");
+    std::filesystem::remove(interpreter());
     actions.viewPreviousReport("less");
     auto shown = takeShownMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].text.contains("could not be started"));
-    EXPECT_TRUE(shown[0].text.contains(QString::fromStdString((dir / "sorvane-cmd").string())));
+    EXPECT_TRUE(shown[0].text.contains(QString::fromStdString(interpreter().string())));
 
-    // The program folder is gone: the script cannot be written.
-    platform::setProgramDirectoryForTesting((dir / "gone").string());
+    // A folder stands where the script belongs: the script cannot be written.
+    std::filesystem::remove(dir / "SoRvAnE.bat");
+    std::filesystem::create_directory(dir / "SoRvAnE.bat");
     actions.printPreviousReport();
     shown = takeShownMessages();
     ASSERT_EQ(shown.size(), 1u) << "no 'routed to printer' after a failure";
     EXPECT_TRUE(shown[0].text.contains("could not be written"));
-    EXPECT_TRUE(shown[0].text.contains("No such file or directory"));
+    EXPECT_TRUE(shown[0].text.contains(QString::fromStdString((dir / "SoRvAnE.bat").string())));
 }
 
 TEST_F(ListingScriptTest, TheNoticeHidesOnEveryTickAndIsOnlyEverHidden) {
@@ -223,6 +288,7 @@ TEST_F(ListingScriptTest, AScriptNameThatIsALinkStaysALinkAndItsTargetIsReplaced
     int old = ::open(target.c_str(), O_RDONLY);
     ASSERT_GE(old, 0);
 
+    test::writeFile(listing(), "old listing\r\n");
     ListingScript actions;
     actions.viewPreviousReport("less");
     ASSERT_TRUE(interpreterArgs());
@@ -353,6 +419,7 @@ TEST_F(RealInterpreterTest, AViewerPathHoldingARedirectionSignIsQuotedAndStarts)
     std::filesystem::create_directories(folder);
     const auto viewer = folder / "view.sh";
     std::filesystem::copy_file(RECORD_ARGS_PATH, viewer);
+    test::writeFile(listing(), "old listing\r\n");
     ListingScript actions;
     actions.viewPreviousReport(viewer.string());
     EXPECT_EQ(script(), "start \"\" \"" + viewer.string() + "\" \"" + listing() + "\"\r\n");

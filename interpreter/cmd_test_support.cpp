@@ -21,57 +21,8 @@ extern char** environ;
 
 namespace sorvane::cmd::testing {
 
-TempFolder::TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/sorvane-cmd-test-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!::mkdtemp(buffer.data())) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    path_ = buffer.data();
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    // Read-only folders of a fixture must be writable again to be removed.
-    for (auto it = std::filesystem::recursive_directory_iterator(
-             path_, std::filesystem::directory_options::skip_permission_denied, ignored);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-        if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
-            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ignored);
-        }
-    }
-    std::filesystem::remove_all(path_, ignored);
-}
-
 std::string interpreterPath() {
     return std::string(SORVANE_BIN_DIR) + "/sorvane-cmd";
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-bool waitForFile(const std::string& path, double seconds) {
-    auto deadline = std::chrono::steady_clock::now() +
-                    std::chrono::milliseconds(static_cast<long>(seconds * 1000));
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (::access(path.c_str(), F_OK) == 0) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return ::access(path.c_str(), F_OK) == 0;
 }
 
 namespace {
@@ -118,12 +69,12 @@ std::vector<std::string> currentEnvironment() {
 
 } // namespace
 
-RunResult runScript(const TempFolder& folder, const std::string& script,
+RunResult runScript(const test::TempDir& folder, const std::string& script,
                     const std::map<std::string, std::string>& environment) {
     return runScriptWithin(folder, script, 0, environment);
 }
 
-RunResult runScriptWithin(const TempFolder& folder, const std::string& script, double seconds,
+RunResult runScriptWithin(const test::TempDir& folder, const std::string& script, double seconds,
                           const std::map<std::string, std::string>& environment) {
     std::string scriptPath = folder / "script.bat";
     writeFile(scriptPath, script);

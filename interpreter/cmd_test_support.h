@@ -1,6 +1,9 @@
-// Helpers of the sorvane-cmd tests: temporary folders and runs of the real
-// executable with a script, its standard output and error kept in files.
+// Helpers of the sorvane-cmd tests: runs of the real executable with a
+// script, its standard output and error kept in files. Temporary folders and
+// files come from the shared test helpers.
 #pragma once
+
+#include "platform/test_support.h"
 
 #include <map>
 #include <optional>
@@ -9,19 +12,8 @@
 
 namespace sorvane::cmd::testing {
 
-// A fresh folder under TMPDIR (or /tmp), removed with its contents at the end.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using test::readFile;
+using test::writeFile;
 
 struct RunResult {
     int exitCode = -1;
@@ -33,23 +25,16 @@ struct RunResult {
 // Writes script into the folder as "script.bat" and runs sorvane-cmd on it
 // with TZ=UTC, LC_ALL=C.UTF-8 and no display. Extra variables are set (an
 // empty value removes the variable).
-RunResult runScript(const TempFolder& folder, const std::string& script,
+RunResult runScript(const test::TempDir& folder, const std::string& script,
                     const std::map<std::string, std::string>& environment = {});
 
 // As above, but the run is killed when it has not ended within the deadline in
 // seconds (timedOut is then set): for cases where a fault would hang.
-RunResult runScriptWithin(const TempFolder& folder, const std::string& script, double seconds,
+RunResult runScriptWithin(const test::TempDir& folder, const std::string& script, double seconds,
                           const std::map<std::string, std::string>& environment = {});
 
 // Path of the sorvane-cmd executable under test.
 std::string interpreterPath();
-
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& text);
-
-// Waits, up to the deadline in seconds, until the file exists; used only
-// where another process must first finish.
-bool waitForFile(const std::string& path, double seconds);
 
 // Runs a command (no shell) and returns its exit code and output.
 RunResult runCommand(const std::vector<std::string>& argv);

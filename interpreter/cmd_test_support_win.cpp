@@ -1,6 +1,5 @@
-// The sorvane-cmd test helpers on Windows: folders below SORVANE_TEST_TMPDIR
-// (under Wine a Z: path, so the fixture lies on the Linux file system) or the
-// user's temporary folder, and runs through CreateProcessW.
+// The sorvane-cmd test helpers on Windows: runs through CreateProcessW, their
+// output in files of the run's folder.
 #include "interpreter/cmd_test_support.h"
 #include "platform/windows_text.h"
 
@@ -19,10 +18,6 @@ namespace {
 using platform::win::narrow;
 using platform::win::widen;
 
-std::filesystem::path fsPath(const std::string& utf8) {
-    return std::filesystem::path(widen(utf8));
-}
-
 std::string backslashes(std::string path) {
     for (char& c : path) {
         if (c == '/') {
@@ -30,20 +25,6 @@ std::string backslashes(std::string path) {
         }
     }
     return path;
-}
-
-std::string temporaryBase() {
-    wchar_t buffer[MAX_PATH + 1] = L"";
-    DWORD length = GetEnvironmentVariableW(L"SORVANE_TEST_TMPDIR", buffer, MAX_PATH + 1);
-    if (length > 0 && length <= MAX_PATH) {
-        return backslashes(narrow(buffer));
-    }
-    length = GetTempPathW(MAX_PATH + 1, buffer);
-    std::string base = narrow(std::wstring(buffer, length));
-    while (!base.empty() && base.back() == '\\') {
-        base.pop_back();
-    }
-    return base;
 }
 
 // Quotes one argument the way the C runtime splits a command line.
@@ -142,111 +123,34 @@ RunResult runWith(const std::vector<std::string>& argv,
     result.exitCode = static_cast<int>(code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
+    result.out = readFile(std::filesystem::path(widen(outPath)));
+    result.err = readFile(std::filesystem::path(widen(errPath)));
     return result;
 }
 
-// Removes a folder with everything in it, however deep (path in the "\\?\"
-// form); read-only and hidden entries are made plain first. True when it is
-// gone.
-bool removeTree(const std::wstring& path) {
-    WIN32_FIND_DATAW found{};
-    HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..") {
-                continue;
-            }
-            std::wstring entry = path + L"\\" + name;
-            SetFileAttributesW(entry.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                removeTree(entry);
-            } else {
-                DeleteFileW(entry.c_str());
-            }
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
-    }
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    return RemoveDirectoryW(path.c_str()) ||
-           GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
-}
-
 } // namespace
-
-TempFolder::TempFolder() {
-    std::string base = temporaryBase();
-    std::random_device seed;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[32];
-        std::snprintf(name, sizeof name, "\\sorvane-cmd-test-%08x", static_cast<unsigned>(seed()));
-        std::string path = base + name;
-        if (CreateDirectoryW(widen(path).c_str(), nullptr)) {
-            path_ = path;
-            return;
-        }
-    }
-    throw std::runtime_error("cannot create a folder below " + base);
-}
-
-TempFolder::~TempFolder() {
-    // A file stays in use for a moment after the program that had it open
-    // has ended (its console host lets go of the handles last): the removal
-    // is tried again until it is done, up to a deadline.
-    const std::wstring folder = L"\\\\?\\" + widen(path_);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!removeTree(folder) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
 
 std::string interpreterPath() {
     return backslashes(std::string(SORVANE_BIN_DIR) + "/sorvane-cmd.exe");
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(fsPath(path), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(fsPath(path), std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-bool waitForFile(const std::string& path, double seconds) {
-    auto deadline = std::chrono::steady_clock::now() +
-                    std::chrono::milliseconds(static_cast<long>(seconds * 1000));
-    std::error_code ignored;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (std::filesystem::exists(fsPath(path), ignored)) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::filesystem::exists(fsPath(path), ignored);
-}
-
-RunResult runScript(const TempFolder& folder, const std::string& script,
+RunResult runScript(const test::TempDir& folder, const std::string& script,
                     const std::map<std::string, std::string>& environment) {
     return runScriptWithin(folder, script, 0, environment);
 }
 
-RunResult runScriptWithin(const TempFolder& folder, const std::string& script, double seconds,
+RunResult runScriptWithin(const test::TempDir& folder, const std::string& script, double seconds,
                           const std::map<std::string, std::string>& environment) {
-    std::string scriptPath = folder.path() + "\\script.bat";
-    writeFile(scriptPath, script);
+    const std::string base = narrow(folder.path().wstring());
+    std::string scriptPath = base + "\\script.bat";
+    writeFile(folder / "script.bat", script);
     // The C runtime's local time is UTC for every run, whatever the machine's.
     std::map<std::string, std::string> vars = {{"TZ", "UTC0"}};
     for (const auto& [name, value] : environment) {
         vars[name] = value;
     }
-    return runWith({interpreterPath(), scriptPath}, vars, folder.path() + "\\stdout.txt",
-                   folder.path() + "\\stderr.txt", seconds);
+    return runWith({interpreterPath(), scriptPath}, vars, base + "\\stdout.txt",
+                   base + "\\stderr.txt", seconds);
 }
 
 RunResult runCommand(const std::vector<std::string>& argv) {
@@ -254,8 +158,9 @@ RunResult runCommand(const std::vector<std::string>& argv) {
 }
 
 RunResult runCommandWithin(const std::vector<std::string>& argv, double seconds) {
-    TempFolder scratch;
-    return runWith(argv, {}, scratch.path() + "\\out.txt", scratch.path() + "\\err.txt", seconds);
+    test::TempDir scratch;
+    const std::string base = narrow(scratch.path().wstring());
+    return runWith(argv, {}, base + "\\out.txt", base + "\\err.txt", seconds);
 }
 
 std::optional<std::vector<std::string>> ordinaryUserPrefix() {

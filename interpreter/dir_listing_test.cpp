@@ -21,9 +21,9 @@
 namespace sorvane::cmd {
 namespace {
 
+using test::TempDir;
 using testing::readFile;
 using testing::RunResult;
-using testing::TempFolder;
 
 // Seconds since the epoch of a UTC date and time.
 time_t utc(int year, int month, int day, int hour, int minute, int second = 0) {
@@ -57,7 +57,7 @@ const time_t kFuture = utc(2099, 1, 1, 0, 0);
 
 // base/fix, with base's own times fixed too, since it is the ".." of fix.
 struct Fixture {
-    TempFolder base;
+    TempDir base;
     std::string root;
 
     Fixture() {
@@ -91,7 +91,7 @@ struct Fixture {
         setTimes(p("zeta"), utc(2020, 8, 8, 8, 8), kFuture);
         setTimes(p(".config"), utc(2020, 7, 7, 7, 7), kFuture);
         setTimes(root, utc(2020, 5, 5, 5, 5), kFuture);
-        setTimes(base.path(), utc(2020, 4, 4, 4, 4), kFuture);
+        setTimes(base.str(), utc(2020, 4, 4, 4, 4), kFuture);
     }
 };
 
@@ -147,7 +147,7 @@ std::string substitute(std::string text, const std::string& from, const std::str
 void runTable(const Fixture& fixture, const std::vector<ScriptCase>& cases) {
     for (const ScriptCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder work;
+        TempDir work;
         std::string out = work / "PrintDirectory.txt";
         std::string script = substitute(substitute(c.script, "ROOT", fixture.root), "OUT", out);
         RunResult run = testing::runScript(work, script);
@@ -675,7 +675,7 @@ bool setDosAttrib(const std::string& path, const std::string& value) {
 }
 
 TEST(DirListing, StoredDosAttributesDecideHiddenSystemAndArchive) {
-    TempFolder base;
+    TempDir base;
     std::string root = base / "dos";
     ::mkdir(root.c_str(), 0755);
     auto p = [&](const std::string& name) { return root + "/" + name; };
@@ -703,7 +703,7 @@ TEST(DirListing, StoredDosAttributesDecideHiddenSystemAndArchive) {
     ASSERT_TRUE(setDosAttrib(p("hdir"), "0x12"));
     setTimes(p("hdir"), when, kFuture);
     setTimes(root, when, kFuture);
-    setTimes(base.path(), when, kFuture);
+    setTimes(base.str(), when, kFuture);
 
     const std::vector<ScriptCase> cases = {
         {"without /A hidden and system entries are left out", R"(dir "ROOT" /B)",
@@ -737,7 +737,7 @@ TEST(DirListing, StoredDosAttributesDecideHiddenSystemAndArchive) {
     };
     for (const ScriptCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder work;
+        TempDir work;
         RunResult run = testing::runScript(work, substitute(c.script, "ROOT", root));
         EXPECT_EQ(normalise(run.out, root), c.listing);
         EXPECT_EQ(run.err, c.problems);
@@ -748,7 +748,7 @@ TEST(DirListing, StoredDosAttributesDecideHiddenSystemAndArchive) {
 // beside their base letter, symbols before digits before letters, digits one
 // by one; /L lowers every letter, not only ASCII ones.
 TEST(DirListing, NamesInTheOrderOfTheLanguage) {
-    TempFolder base;
+    TempDir base;
     std::string root = base / "order";
     ::mkdir(root.c_str(), 0755);
     const time_t when = utc(2022, 4, 1, 12, 0);
@@ -779,7 +779,7 @@ TEST(DirListing, NamesInTheOrderOfTheLanguage) {
     };
     for (const ScriptCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder work;
+        TempDir work;
         RunResult run = testing::runScript(work, substitute(c.script, "ROOT", root));
         EXPECT_EQ(normalise(run.out, root), c.listing);
         EXPECT_EQ(run.err, c.problems);
@@ -788,7 +788,7 @@ TEST(DirListing, NamesInTheOrderOfTheLanguage) {
 
 // The order follows LC_COLLATE: Swedish puts "ä" after "z".
 TEST(DirListing, NamesInTheOrderOfLcCollate) {
-    TempFolder base;
+    TempDir base;
     std::string locales = base / "locales";
     ::mkdir(locales.c_str(), 0755);
     RunResult made =
@@ -802,7 +802,7 @@ TEST(DirListing, NamesInTheOrderOfLcCollate) {
     for (const char* name : {"zebra", "ärlig", "apa", "Öl", "orm"}) {
         makeFile(root + "/" + name, 1, when, when);
     }
-    TempFolder work;
+    TempDir work;
     std::string script = "dir \"" + root + "\" /O:N /B\r\n";
     RunResult swedish =
         testing::runScript(work, script, {{"LOCPATH", locales}, {"LC_ALL", "sv_SE.UTF-8"}});
@@ -812,7 +812,7 @@ TEST(DirListing, NamesInTheOrderOfLcCollate) {
 }
 
 TEST(Interpreter, RunsEveryLineAndReportsWhatItCannotDo) {
-    TempFolder work;
+    TempDir work;
     std::string folder = work / "in";
     ::mkdir(folder.c_str(), 0755);
     testing::writeFile(folder + "/100% sure.txt", "x");
@@ -836,7 +836,7 @@ TEST(Interpreter, RunsEveryLineAndReportsWhatItCannotDo) {
                          "\" /B /L\r\n"
                          // Output that cannot be written ends the script.
                          "dir \"" +
-                         folder + "\" /B > \"" + work.path() +
+                         folder + "\" /B > \"" + work.str() +
                          "/no/such/dir/f.txt\"\r\n"
                          "dir \"/never\" /B\r\n";
     RunResult run = testing::runScript(work, script);
@@ -852,7 +852,7 @@ TEST(Interpreter, RunsEveryLineAndReportsWhatItCannotDo) {
                   "/*.none\n"
                   "Invalid switch - \"Z\".\n"
                   "Cannot write to " +
-                  work.path() + "/no/such/dir/f.txt: No such file or directory\n");
+                  work.str() + "/no/such/dir/f.txt: No such file or directory\n");
     EXPECT_EQ(run.exitCode, 1);
 
     run = testing::runScript(work, "exit\r\ndir \"/never\" /B\r\n");
@@ -861,7 +861,7 @@ TEST(Interpreter, RunsEveryLineAndReportsWhatItCannotDo) {
 }
 
 TEST(Interpreter, ReportsAScriptItCannotRead) {
-    TempFolder work;
+    TempDir work;
     std::string missing = work / "missing.bat";
     RunResult run = testing::runCommand({testing::interpreterPath(), missing});
     EXPECT_EQ(run.err, "Cannot read the script " + missing + ": No such file or directory\n");
@@ -877,8 +877,8 @@ TEST(Interpreter, ReportsAnUnreadableSubfolderAndGoesOn) {
         GTEST_SKIP() << "running as root without setpriv to drop to an ordinary user";
     }
     const std::vector<std::string>& prefix = *ordinaryUser;
-    TempFolder work;
-    ::chmod(work.path().c_str(), 0755);
+    TempDir work;
+    ::chmod(work.str().c_str(), 0755);
     std::string folder = work / "tree";
     ::mkdir(folder.c_str(), 0755);
     ::mkdir((folder + "/closed").c_str(), 0755);
@@ -967,8 +967,8 @@ void makeEveryKindTree(const std::string& root, bool* storedAttributes) {
 }
 
 TEST(DirListing, ReadingAheadOnThreadsChangesNothing) {
-    TempFolder work;
-    ::chmod(work.path().c_str(), 0755);
+    TempDir work;
+    ::chmod(work.str().c_str(), 0755);
     std::string root = work / "Every Kind";
     bool storedAttributes = false;
     makeEveryKindTree(root, &storedAttributes);
@@ -1031,7 +1031,7 @@ TEST(DirListing, ReadingAheadOnThreadsChangesNothing) {
 }
 
 TEST(DirListing, AHugeSizeKeepsABlankBeforeIt) {
-    TempFolder base;
+    TempDir base;
     std::string root = base / "huge";
     ::mkdir(root.c_str(), 0755);
     const time_t when = utc(2024, 5, 6, 4, 55);
@@ -1053,7 +1053,7 @@ TEST(DirListing, AHugeSizeKeepsABlankBeforeIt) {
         setTimes(path, when, when);
     }
     setTimes(root, when, kFuture);
-    setTimes(base.path(), when, kFuture);
+    setTimes(base.str(), when, kFuture);
     const std::vector<ScriptCase> cases = {
         {"normal", R"(dir "ROOT" /O:S)",
          R"( Volume on VOLUME
@@ -1084,7 +1084,7 @@ TEST(DirListing, AHugeSizeKeepsABlankBeforeIt) {
     };
     for (const ScriptCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder work;
+        TempDir work;
         RunResult run = testing::runScript(work, substitute(c.script, "ROOT", root));
         EXPECT_EQ(normalise(run.out, root), c.listing);
         EXPECT_EQ(run.err, c.problems);

@@ -15,9 +15,9 @@
 namespace sorvane::cmd {
 namespace {
 
+using test::TempDir;
 using testing::readFile;
 using testing::RunResult;
-using testing::TempFolder;
 
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -73,17 +73,18 @@ private:
 };
 
 // A stand-in spooler on PATH that keeps every job it is handed.
-std::string installSpooler(const TempFolder& work) {
+std::string installSpooler(const TempDir& work) {
     std::string bin = work / "bin";
     std::filesystem::create_directories(bin);
     std::filesystem::create_directories(work / "jobs");
-    testing::writeFile(bin + "/lp", "#!/bin/sh\ncat > \"" + (work / "jobs") + "/job.$$\"\n");
+    testing::writeFile(bin + "/lp",
+                       "#!/bin/sh\ncat > \"" + (work / "jobs").string() + "/job.$$\"\n");
     ::chmod((bin + "/lp").c_str(), 0755);
     return bin;
 }
 
 TEST(Faults, AListingThatDoesNotFitKeepsThePreviousReportAndStartsNothing) {
-    TempFolder work;
+    TempDir work;
     FullFileSystem disk(work / "program");
     if (!disk.reason().empty()) {
         GTEST_SKIP() << disk.reason();
@@ -97,7 +98,7 @@ TEST(Faults, AListingThatDoesNotFitKeepsThePreviousReportAndStartsNothing) {
 
     RunResult run = testing::runScript(
         work,
-        "dir \"" + work.path() + "\" /S  > \"" + listing + "\"\r\nstart viewer \"" + listing +
+        "dir \"" + work.str() + "\" /S  > \"" + listing + "\"\r\nstart viewer \"" + listing +
             "\"\r\n",
         {{"PATH", bin + ":/usr/bin:/bin"}, {"SORVANE_RECORD_FOLDER", work / "records"}});
     EXPECT_EQ(run.err, "Cannot write the listing: No space left on device\n" + listing +
@@ -109,7 +110,7 @@ TEST(Faults, AListingThatDoesNotFitKeepsThePreviousReportAndStartsNothing) {
     EXPECT_EQ(namesIn(work / "records"), std::vector<std::string>{}) << "a viewer was started";
 
     // Printing with the spool file on the full file system: no job at all.
-    run = testing::runScript(work, "dir \"" + work.path() + "\" /S  > lpt1:\r\n",
+    run = testing::runScript(work, "dir \"" + work.str() + "\" /S  > lpt1:\r\n",
                              {{"PATH", bin + ":/usr/bin:/bin"}, {"TMPDIR", work / "program"}});
     EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Nothing was sent to the printer."), std::string::npos) << run.err;
@@ -118,7 +119,7 @@ TEST(Faults, AListingThatDoesNotFitKeepsThePreviousReportAndStartsNothing) {
 }
 
 TEST(Faults, AListingKilledWhileWritingLeavesNothingBehind) {
-    TempFolder work;
+    TempDir work;
     const std::string tree = work / "tree";
     for (int folder = 0; folder < 20; ++folder) {
         std::string sub = tree + "/folder" + std::to_string(folder);
@@ -170,7 +171,7 @@ TEST(Faults, AListingKilledWhileWritingLeavesNothingBehind) {
 }
 
 TEST(Faults, PipesWhereTheListingOrTheScriptShouldBeAreNeverWaitedOn) {
-    TempFolder work;
+    TempDir work;
     const std::string listing = work / "PrintDirectory.txt";
     ASSERT_EQ(::mkfifo(listing.c_str(), 0644), 0);
     const std::string bin = installSpooler(work);
@@ -180,7 +181,7 @@ TEST(Faults, PipesWhereTheListingOrTheScriptShouldBeAreNeverWaitedOn) {
         std::string problem;
     } cases[] = {
         {"the listing goes to a pipe nobody reads",
-         "dir \"" + work.path() + "\"  > \"" + listing + "\"\r\nstart viewer \"" + listing +
+         "dir \"" + work.str() + "\"  > \"" + listing + "\"\r\nstart viewer \"" + listing +
              "\"\r\n",
          "Cannot write to " + listing + ": it is a pipe that no program reads from\n"},
         {"the previous report is printed from a pipe", "copy \"" + listing + "\" lpt1:\r\n",
@@ -207,7 +208,7 @@ TEST(Faults, PipesWhereTheListingOrTheScriptShouldBeAreNeverWaitedOn) {
 }
 
 TEST(Faults, AListingThroughALinkReplacesTheFileTheLinkLeadsTo) {
-    TempFolder work;
+    TempDir work;
     std::filesystem::create_directories(work / "reports");
     const std::string target = work / "reports/last.txt";
     testing::writeFile(target, "the previous report, with more text than the listing\n");
@@ -230,11 +231,11 @@ TEST(Faults, AListingThroughALinkReplacesTheFileTheLinkLeadsTo) {
 }
 
 TEST(Faults, AnEmptyScriptIsReportedNeverTakenAsSuccess) {
-    TempFolder work;
+    TempDir work;
     for (const char* text : {"", "\r\n", "   \r\n\t\r\n"}) {
         RunResult run = testing::runScript(work, text);
-        EXPECT_EQ(run.err,
-                  "The script " + (work / "script.bat") + " is empty: nothing was listed.\n");
+        EXPECT_EQ(run.err, "The script " + (work / "script.bat").string() +
+                               " is empty: nothing was listed.\n");
         EXPECT_EQ(run.exitCode, 1);
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace sorvane::cmd {
 
@@ -28,6 +29,9 @@ long readFrom(int fd, char* buffer, std::size_t size);
 // Back to the file's start; false on failure.
 bool rewindFile(int fd);
 void closeFile(int fd);
+// The program's UTF-8 for bytes that a text file holds (on Windows written in
+// the ANSI code page).
+std::string textFromFile(std::string_view bytes);
 // The system's text for the last failure of one of these.
 std::string lastFileError();
 

@@ -69,6 +69,10 @@ void closeFile(int fd) {
     ::close(fd);
 }
 
+std::string textFromFile(std::string_view bytes) {
+    return std::string(bytes);
+}
+
 std::string lastFileError() {
     return std::strerror(errno);
 }

@@ -99,6 +99,10 @@ void closeFile(int fd) {
     _close(fd);
 }
 
+std::string textFromFile(std::string_view bytes) {
+    return platform::win::narrow(platform::win::widen(std::string(bytes), CP_ACP));
+}
+
 std::string lastFileError() {
     return lastError;
 }

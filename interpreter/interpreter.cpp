@@ -267,7 +267,7 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
     }
     std::string target = paths.size() == 2 ? paths[1] : std::string(".");
     if (isPrinterDevice(target)) {
-        if (auto error = printThroughSpooler(in, "Sorvane listing " + baseName(source))) {
+        if (auto error = printThroughSpooler(in, listingFileTitle(in, baseName(source)))) {
             problems_.report("Cannot print \"" + source + "\": " + *error);
             closeFile(in);
             return;

@@ -27,8 +27,8 @@ extern char** environ;
 namespace sorvane::cmd {
 namespace {
 
+using test::TempDir;
 using testing::RunResult;
-using testing::TempFolder;
 
 using Clock = std::chrono::steady_clock;
 
@@ -155,7 +155,7 @@ TEST(PeerAttributes, SambaSetsThemThroughSmbclient) {
     }
     std::string smbd = platform::findProgram("smbd").value_or("/usr/sbin/smbd");
     becomeSubreaper();
-    TempFolder work;
+    TempDir work;
     std::string share = work / "share";
     ::mkdir(share.c_str(), 0755);
     for (const char* folder : {"state", "state/private", "lock", "cache", "pid", "ncalrpc"}) {
@@ -178,11 +178,13 @@ TEST(PeerAttributes, SambaSetsThemThroughSmbclient) {
                                    "\n"
                                    "  disable netbios = yes\n"
                                    "  private dir = " +
-                                   work / "state/private" + "\n  state directory = " +
-                                   work / "state" + "\n  lock directory = " + work / "lock" +
-                                   "\n  cache directory = " + work / "cache" +
-                                   "\n  pid directory = " + work / "pid" + "\n  ncalrpc dir = " +
-                                   work / "ncalrpc" + "\n  log file = " + work / "smbd.log" +
+                                   (work / "state/private").string() +
+                                   "\n  state directory = " + (work / "state").string() +
+                                   "\n  lock directory = " + (work / "lock").string() +
+                                   "\n  cache directory = " + (work / "cache").string() +
+                                   "\n  pid directory = " + (work / "pid").string() +
+                                   "\n  ncalrpc dir = " + (work / "ncalrpc").string() +
+                                   "\n  log file = " + (work / "smbd.log").string() +
                                    "\n"
                                    "  map to guest = Bad User\n"
                                    "  guest account = " +
@@ -245,7 +247,7 @@ TEST(PeerAttributes, SambaSetsThemThroughSmbclient) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.switches);
-        TempFolder run;
+        TempDir run;
         RunResult listed =
             testing::runScript(run, "dir \"" + share + "\" /O:N " + c.switches + "\r\n");
         EXPECT_EQ(listed.err, "");
@@ -269,7 +271,7 @@ TEST(PeerAttributes, WineSetsThemThroughAttrib) {
         GTEST_SKIP() << "Wine is not installed";
     }
     becomeSubreaper();
-    TempFolder work;
+    TempDir work;
     std::string files = work / "files";
     ::mkdir(files.c_str(), 0755);
     for (const char* name : {"hidden.txt", "system.txt", "both.txt", "plain.txt", "cleared.txt"}) {
@@ -281,11 +283,11 @@ TEST(PeerAttributes, WineSetsThemThroughAttrib) {
                                             "DISPLAY",
                                             "-u",
                                             "WAYLAND_DISPLAY",
-                                            "WINEPREFIX=" + work / "prefix",
-                                            "HOME=" + work.path(),
-                                            "XDG_CACHE_HOME=" + work / "cache",
-                                            "XDG_CONFIG_HOME=" + work / "config",
-                                            "XDG_DATA_HOME=" + work / "data",
+                                            "WINEPREFIX=" + (work / "prefix").string(),
+                                            "HOME=" + work.str(),
+                                            "XDG_CACHE_HOME=" + (work / "cache").string(),
+                                            "XDG_CONFIG_HOME=" + (work / "config").string(),
+                                            "XDG_DATA_HOME=" + (work / "data").string(),
                                             "WINEDEBUG=-all",
                                             "WINEDLLOVERRIDES=mscoree,mshtml="};
     std::string windowsPath = "Z:" + files;
@@ -328,12 +330,12 @@ TEST(PeerAttributes, WineSetsThemThroughAttrib) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.switches);
-        TempFolder run;
+        TempDir run;
         RunResult listed =
             testing::runScript(run, "dir \"" + files + "\" /O:N " + c.switches + "\r\n");
         EXPECT_EQ(listed.out, c.listing);
     }
-    TempFolder run;
+    TempDir run;
     RunResult verbose = testing::runScript(run, "dir \"" + files + "\" /O:N /A:-D /V\r\n");
     for (const char* line : {"--HSA  ", "--H-A  ", "---SA  "}) {
         EXPECT_NE(verbose.out.find(line), std::string::npos) << line << "\n" << verbose.out;

@@ -1,11 +1,11 @@
 #include "interpreter/printer.h"
 #include "interpreter/start_command.h"
-#include "interpreter/text.h"
 #include "platform/process.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -43,13 +43,60 @@ int createSpoolFile(std::string* error) {
     return fd;
 }
 
-std::optional<std::string> printThroughSpooler(int fd, const std::string& title) {
+namespace {
+
+// Everything readable from fd, from its start.
+std::optional<std::string> readAll(int fd, std::string* error) {
+    if (::lseek(fd, 0, SEEK_SET) < 0) {
+        *error = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[65536];
+    while (true) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            *error = std::strerror(errno);
+            return std::nullopt;
+        }
+        if (got == 0) {
+            return text;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t put = ::write(fd, text.data(), text.size());
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+}
+
+std::string now() {
+    std::time_t when = std::time(nullptr);
+    std::tm local{};
+    char buffer[64] = "";
+    if (::localtime_r(&when, &local)) {
+        std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M", &local);
+    }
+    return buffer;
+}
+
+std::optional<std::string> spool(int fd, const std::string& title, const PageLayout& layout) {
     auto lp = findProgram("lp");
     if (!lp) {
         return std::string("no printer: the print spooler's command lp is not installed");
-    }
-    if (::lseek(fd, 0, SEEK_SET) < 0) {
-        return std::string(std::strerror(errno));
     }
     int messages[2];
     if (::pipe2(messages, O_CLOEXEC) != 0) {
@@ -58,8 +105,12 @@ std::optional<std::string> printThroughSpooler(int fd, const std::string& title)
     platform::ProcessOptions options;
     options.output = "/dev/null";
     options.descriptors = {{fd, STDIN_FILENO}, {messages[1], STDERR_FILENO}};
-    platform::StartedProcess started = platform::startProcess(
-        {*lp, "-s", "-t", title, "-o", "document-format=text/plain", "--"}, options);
+    std::vector<std::string> argv = {*lp, "-s", "-t", title, "-o", "document-format=text/plain"};
+    for (std::string& option : spoolerOptions(layout)) {
+        argv.push_back(std::move(option));
+    }
+    argv.push_back("--");
+    platform::StartedProcess started = platform::startProcess(argv, options);
     ::close(messages[1]);
     if (started.error) {
         ::close(messages[0]);
@@ -87,6 +138,31 @@ std::optional<std::string> printThroughSpooler(int fd, const std::string& title)
         said = "lp ended with status " + std::to_string(status);
     }
     return said;
+}
+
+} // namespace
+
+std::optional<std::string> printThroughSpooler(int fd, const std::string& title) {
+    std::string error;
+    std::optional<std::string> text = readAll(fd, &error);
+    if (!text) {
+        return error;
+    }
+    PageLayout layout = pageLayoutFor(longestLine(*text));
+    int pages = createSpoolFile(&error);
+    if (pages < 0) {
+        return error;
+    }
+    bool written = writeAll(pages, paginate(*text, title, layout, now()));
+    text.reset();
+    if (!written || ::lseek(pages, 0, SEEK_SET) < 0) {
+        error = std::strerror(errno);
+        ::close(pages);
+        return error;
+    }
+    auto result = spool(pages, title, layout);
+    ::close(pages);
+    return result;
 }
 
 } // namespace sorvane::cmd

@@ -2,6 +2,8 @@
 #include "interpreter/printer.h"
 #include "platform/windows_text.h"
 
+#include <algorithm>
+#include <ctime>
 #include <fcntl.h>
 #include <io.h>
 #include <vector>
@@ -78,7 +80,21 @@ int createSpoolFile(std::string* error) {
     return fd;
 }
 
-std::optional<std::string> printThroughSpooler(int fd, const std::string& title) {
+namespace {
+
+std::string now() {
+    std::time_t when = std::time(nullptr);
+    std::tm local{};
+    char buffer[64] = "";
+    if (::localtime_r(&when, &local)) {
+        std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M", &local);
+    }
+    return buffer;
+}
+
+// The job's pages (ANSI text with CR LF, as the listing files hold it) to the
+// default printer.
+std::optional<std::string> sendToPrinter(const std::string& pages, const std::string& title) {
     DWORD length = 0;
     GetDefaultPrinterW(nullptr, &length);
     if (length == 0) {
@@ -87,9 +103,6 @@ std::optional<std::string> printThroughSpooler(int fd, const std::string& title)
     std::vector<wchar_t> printerName(length);
     if (!GetDefaultPrinterW(printerName.data(), &length)) {
         return "no default printer: " + lastErrorText();
-    }
-    if (!rewindFile(fd)) {
-        return std::string("cannot read the print job");
     }
     HANDLE printer = nullptr;
     if (!OpenPrinterW(printerName.data(), &printer, nullptr)) {
@@ -104,24 +117,22 @@ std::optional<std::string> printThroughSpooler(int fd, const std::string& title)
     DOC_INFO_1W document{};
     document.pDocName = documentName.data();
     document.pDatatype = takesText(printer) ? text : nullptr;
-    std::optional<std::string> problem;
     if (StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&document)) == 0) {
-        problem = "the spooler refused the job: " + lastErrorText();
+        std::optional<std::string> problem = "the spooler refused the job: " + lastErrorText();
         ClosePrinter(printer);
         return problem;
     }
+    std::optional<std::string> problem;
     StartPagePrinter(printer);
-    char buffer[65536];
-    long got = 0;
-    while (!problem && (got = readFrom(fd, buffer, sizeof buffer)) > 0) {
+    std::size_t done = 0;
+    while (!problem && done < pages.size()) {
+        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(pages.size() - done, 1 << 16));
         DWORD written = 0;
-        if (!WritePrinter(printer, buffer, static_cast<DWORD>(got), &written) ||
-            written != static_cast<DWORD>(got)) {
+        if (!WritePrinter(printer, const_cast<char*>(pages.data() + done), chunk, &written) ||
+            written == 0) {
             problem = "the printer took only part of the job: " + lastErrorText();
         }
-    }
-    if (!problem && got < 0) {
-        problem = "cannot read the print job: " + lastFileError();
+        done += written;
     }
     EndPagePrinter(printer);
     if (problem) {
@@ -131,6 +142,43 @@ std::optional<std::string> printThroughSpooler(int fd, const std::string& title)
     }
     ClosePrinter(printer);
     return problem;
+}
+
+} // namespace
+
+// The listing laid out in pages with their headers, as on POSIX; the page
+// breaks are form feeds, which the spooler's text printing honours.
+std::optional<std::string> printThroughSpooler(int fd, const std::string& title) {
+    if (!rewindFile(fd)) {
+        return std::string("cannot read the print job");
+    }
+    std::string ansi;
+    char buffer[65536];
+    long got = 0;
+    while ((got = readFrom(fd, buffer, sizeof buffer)) > 0) {
+        ansi.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (got < 0) {
+        return "cannot read the print job: " + lastFileError();
+    }
+    // Laid out in characters, not bytes: the text as UTF-8 with LF.
+    std::string text = textFromFile(ansi);
+    std::string lines;
+    for (char c : text) {
+        if (c != '\r') {
+            lines += c;
+        }
+    }
+    PageLayout layout = pageLayoutFor(longestLine(lines));
+    std::string pages = paginate(lines, title, layout, now());
+    std::string windowsPages;
+    for (char c : pages) {
+        if (c == '\n') {
+            windowsPages += '\r';
+        }
+        windowsPages += c;
+    }
+    return sendToPrinter(platform::win::narrow(platform::win::widen(windowsPages), CP_ACP), title);
 }
 
 } // namespace sorvane::cmd

@@ -18,7 +18,7 @@ extern char** environ;
 namespace sorvane::cmd {
 namespace {
 
-using testing::TempFolder;
+using test::TempDir;
 
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
             const std::string& errPath = "/dev/null", int displayFd = -1) {
@@ -104,9 +104,9 @@ protected:
 };
 
 TEST_F(ProblemWindow, ListsEveryProblemInOneWindowUntilClosed) {
-    TempFolder work;
+    TempDir work;
     std::string script = work / "script.bat";
-    testing::writeFile(script, "dir \"" + work.path() +
+    testing::writeFile(script, "dir \"" + work.str() +
                                    "/missing/*.txt\" /B\r\n"
                                    "frobnicate\r\n"
                                    "start nosuchviewer \"x\"\r\n");
@@ -151,7 +151,7 @@ TEST_F(ProblemWindow, ListsEveryProblemInOneWindowUntilClosed) {
         waitFor(run, 5);
     }
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(testing::readFile(err).find("File Not Found: " + work.path() +
+    EXPECT_EQ(testing::readFile(err).find("File Not Found: " + work.str() +
                                           "/missing/*.txt\n"
                                           "'frobnicate' is not recognized"),
               0u)
@@ -159,10 +159,10 @@ TEST_F(ProblemWindow, ListsEveryProblemInOneWindowUntilClosed) {
 }
 
 TEST_F(ProblemWindow, ARunWithoutProblemsShowsNoWindow) {
-    TempFolder work;
+    TempDir work;
     std::string script = work / "script.bat";
     testing::writeFile(script,
-                       "dir \"" + work.path() + "\" /B > \"" + work.path() + "/out.txt\"\r\n");
+                       "dir \"" + work.str() + "\" /B > \"" + work.str() + "/out.txt\"\r\n");
     pid_t run =
         spawn({testing::interpreterPath(), script}, {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
     int status = waitFor(run, 20);

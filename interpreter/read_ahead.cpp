@@ -153,6 +153,8 @@ unsigned readAheadWorkers() {
     if (threads == 0) {
         threads = std::min(std::thread::hardware_concurrency(), 12u);
     }
+    // More than a few dozen only wait on one another and the disk.
+    threads = std::min(threads, 64u);
     return threads > 1 ? threads - 1 : 0;
 }
 

@@ -71,7 +71,8 @@ private:
 
 // The number of threads that read folders ahead of a walk (besides the walk's
 // own): from SORVANE_CMD_THREADS (the number of threads in all, 1 for none
-// besides the walk's) or from the processors available.
+// besides the walk's, at most 64) or from the processors available (at
+// most 12).
 unsigned readAheadWorkers();
 
 } // namespace sorvane::cmd

@@ -12,9 +12,9 @@
 namespace sorvane::cmd {
 namespace {
 
+using test::TempDir;
 using testing::readFile;
 using testing::RunResult;
-using testing::TempFolder;
 
 void installRecorder(const std::string& path) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -57,7 +57,7 @@ TEST(StartCommand, StartsTheViewerDetachedWithoutWaiting) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder work;
+        TempDir work;
         std::string bin = work / "bin";
         std::string records = work / "records";
         std::filesystem::create_directories(records);
@@ -90,17 +90,17 @@ TEST(StartCommand, StartsTheViewerDetachedWithoutWaiting) {
         }
         // The interpreter has ended; the recorder runs on and waits for its
         // release, so start did not wait for it.
-        ASSERT_TRUE(testing::waitForFile(base + ".started", 20)) << "not started";
+        ASSERT_TRUE(test::waitForFile(base + ".started")) << "not started";
         EXPECT_EQ(readFile(base + ".started"),
                   substitute(c.arguments, "FILE", file) + "own session\n");
         EXPECT_FALSE(std::filesystem::exists(base + ".finished"));
         testing::writeFile(base + ".release", "");
-        EXPECT_TRUE(testing::waitForFile(base + ".finished", 20));
+        EXPECT_TRUE(test::waitForFile(base + ".finished"));
     }
 }
 
 TEST(StartCommand, AProgramThatCannotBeFoundIsAProblem) {
-    TempFolder work;
+    TempDir work;
     std::string bin = work / "bin";
     std::filesystem::create_directories(bin);
     RunResult run =
@@ -108,7 +108,7 @@ TEST(StartCommand, AProgramThatCannotBeFoundIsAProblem) {
                            "start nosuchviewer \"/x/PrintDirectory.txt\"\r\n"
                            "start notepad \"/x/PrintDirectory.txt\"\r\n"
                            "start \"\" \"" +
-                               work.path() + "/missing tools/view\" \"/x/PrintDirectory.txt\"\r\n",
+                               work.str() + "/missing tools/view\" \"/x/PrintDirectory.txt\"\r\n",
                            {{"PATH", bin}});
     EXPECT_EQ(run.err,
               "Cannot find 'nosuchviewer'. Make sure you typed the name correctly, and then try "
@@ -116,7 +116,7 @@ TEST(StartCommand, AProgramThatCannotBeFoundIsAProblem) {
               "Cannot open '/x/PrintDirectory.txt': no desktop application is set up to open it "
               "(xdg-open is missing).\n"
               "Cannot find '" +
-                  work.path() +
+                  work.str() +
                   "/missing tools/view'. Make sure you typed the name "
                   "correctly, and then try again.\n");
     EXPECT_EQ(run.exitCode, 1);
@@ -129,7 +129,7 @@ TEST(StartCommand, ADesktopWithoutAProgramForTextFilesIsAProblem) {
     }
     // The real xdg-open, in a desktop of nothing: no settings, no
     // applications, no display.
-    TempFolder work;
+    TempDir work;
     std::string home = work / "home";
     std::filesystem::create_directories(home);
     std::string file = work / "PrintDirectory.txt";

@@ -28,8 +28,8 @@
 namespace sorvane::cmd {
 namespace {
 
+using test::TempDir;
 using testing::RunResult;
-using testing::TempFolder;
 
 // Long enough for a slow sanitizer build, short enough to fail a hang.
 constexpr double kDeadline = 120;
@@ -68,16 +68,16 @@ void removeAt(int parent, const char* name) {
 // A folder "tree" in a fresh temporary folder; both readable by every user,
 // since one case lists as an ordinary user.
 struct Tree {
-    TempFolder work;
+    TempDir work;
     std::string root;
     std::string shown; // root as /L shows it: a listed folder keeps its case
 
     Tree() : root(work / "tree"), shown(root) {
-        ::chmod(work.path().c_str(), 0755);
+        ::chmod(work.str().c_str(), 0755);
         ::mkdir(root.c_str(), 0755);
     }
     ~Tree() {
-        int fd = ::open(work.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int fd = ::open(work.str().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) {
             removeAt(fd, "tree");
             ::close(fd);

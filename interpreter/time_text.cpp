@@ -54,7 +54,7 @@ const TimeText::Minute& TimeText::lookUp(std::time_t when) {
     }
     slot.minute = minute;
     std::tm local{};
-    if (!::localtime_r(&when, &local)) {
+    if (!toLocalTime(when, local)) {
         // A moment the C library cannot place (Windows' own has no local time
         // before 1970): neither date nor time.
         slot.text.assign(formats_.dateWidth, ' ');

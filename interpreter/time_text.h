@@ -11,6 +11,10 @@
 
 namespace sorvane::cmd {
 
+// The local time of a moment in the time zone in force; false (and local
+// left as it was) when the system cannot tell it.
+bool toLocalTime(std::time_t when, std::tm& local);
+
 // Formats local times. The entries of a tree mostly share a few days and
 // minutes: each distinct minute is turned into local time once, and each
 // distinct day and time of day is formatted once.

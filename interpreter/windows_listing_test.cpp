@@ -10,16 +10,24 @@
 #include "platform/unicode.h"
 #include "platform/windows_text.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
 
 namespace sorvane::cmd {
 namespace {
 
+// Files named by UTF-8 texts.
+std::string readUtf8(const std::string& path) {
+    return test::readFile(std::filesystem::path(platform::win::widen(path)));
+}
+void writeUtf8(const std::string& path, const std::string& bytes) {
+    test::writeFile(std::filesystem::path(platform::win::widen(path)), bytes);
+}
+
 using platform::win::widen;
-using testing::readFile;
+using test::TempDir;
 using testing::RunResult;
-using testing::TempFolder;
 
 // A FILETIME of a UTC date and time.
 FILETIME utc(int year, int month, int day, int hour, int minute, int second = 0) {
@@ -45,7 +53,7 @@ void setTimes(const std::string& path, FILETIME changed, FILETIME accessed) {
 }
 
 void makeFile(const std::string& path, std::size_t size, FILETIME changed, FILETIME accessed) {
-    testing::writeFile(path, std::string(size, 'x'));
+    writeUtf8(path, std::string(size, 'x'));
     setTimes(path, changed, accessed);
 }
 
@@ -64,11 +72,11 @@ void attrib(const std::string& change, const std::string& path) {
 const FILETIME kFuture = utc(2099, 1, 1, 0, 0);
 
 struct Fixture {
-    TempFolder base;
+    TempDir base;
     std::string root;
 
     Fixture() {
-        root = base.path() + "\\fix";
+        root = base.str() + "\\fix";
         auto p = [&](const std::string& name) { return root + "\\" + name; };
         makeFolder(root);
         makeFolder(p("Docs"));
@@ -90,7 +98,7 @@ struct Fixture {
         setTimes(p("Docs"), utc(2020, 9, 9, 9, 9), kFuture);
         setTimes(p("zeta"), utc(2020, 8, 8, 8, 8), kFuture);
         setTimes(root, utc(2020, 5, 5, 5, 5), kFuture);
-        setTimes(base.path(), utc(2020, 4, 4, 4, 4), kFuture);
+        setTimes(base.str(), utc(2020, 4, 4, 4, 4), kFuture);
     }
 };
 
@@ -153,22 +161,22 @@ struct ScriptCase {
 void runTable(const Fixture& fixture, const std::vector<ScriptCase>& cases) {
     for (const ScriptCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder work;
-        std::string out = work.path() + "\\PrintDirectory.txt";
+        TempDir work;
+        std::string out = work.str() + "\\PrintDirectory.txt";
         std::string script =
             substitute(substitute(c.script, "ROOT", fixture.root), "OUT", out) + "\r\n";
         RunResult run = testing::runScript(work, script);
         std::string listing =
-            std::string(c.script).find("OUT") != std::string::npos ? readFile(out) : run.out;
+            std::string(c.script).find("OUT") != std::string::npos ? readUtf8(out) : run.out;
         EXPECT_EQ(normalise(listing, fixture.root), c.listing) << "script: " << script;
         EXPECT_EQ(normalise(run.err, fixture.root), c.problems) << "script: " << script;
         EXPECT_EQ(run.exitCode, std::string(c.problems).empty() ? 0 : 1);
         if (const char* dump = std::getenv("SORVANE_CMD_DUMP")) {
-            std::string text = testing::readFile(dump);
+            std::string text = readUtf8(dump);
             text += std::string("    {\"") + c.name + "\",\n     R\"(" + c.script +
                     ")\",\n     R\"(" + normalise(listing, fixture.root) + ")\",\n     R\"(" +
                     normalise(run.err, fixture.root) + ")\"},\n";
-            testing::writeFile(dump, text);
+            writeUtf8(dump, text);
         }
     }
 }
@@ -408,8 +416,8 @@ TEST(WindowsListing, TableOfScripts) {
 
 // A tree deeper than MAX_PATH: the walk and the headings reach its bottom.
 TEST(WindowsListing, ATreeBeyondMaxPathIsListedWhole) {
-    TempFolder base;
-    std::string path = base.path() + "\\deep";
+    TempDir base;
+    std::string path = base.str() + "\\deep";
     std::string relative = "deep";
     std::wstring wide = L"\\\\?\\" + widen(path);
     ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr));
@@ -426,12 +434,12 @@ TEST(WindowsListing, ATreeBeyondMaxPathIsListedWhole) {
     CloseHandle(file);
     ASSERT_GT(path.size(), static_cast<std::size_t>(MAX_PATH));
 
-    RunResult run = testing::runScript(base, "dir \"" + base.path() + "\\deep\" /S /B\r\n");
+    RunResult run = testing::runScript(base, "dir \"" + base.str() + "\\deep\" /S /B\r\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find(path + "\\bottom.txt\r\n"), std::string::npos) << run.out;
 
-    run = testing::runScript(base, "dir \"" + base.path() + "\\deep\\bottom.txt\" /S\r\n");
+    run = testing::runScript(base, "dir \"" + base.str() + "\\deep\\bottom.txt\" /S\r\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find(" Directory of " + path + "\r\n"), std::string::npos) << run.out;
 }
@@ -440,13 +448,13 @@ TEST(WindowsListing, ATreeBeyondMaxPathIsListedWhole) {
 // page, on a folder whose name needs it: the listing is written, in the ANSI
 // code page with CR LF, and the viewer is started on it.
 TEST(WindowsListing, RunsTheProgramsDefaultScriptAndStartsTheViewer) {
-    TempFolder base;
-    std::string folder = base.path() + "\\B\xC3\xBC" + "cher"; // "Bücher" in UTF-8
+    TempDir base;
+    std::string folder = base.str() + "\\B\xC3\xBC" + "cher"; // "Bücher" in UTF-8
     makeFolder(folder);
     makeFile(folder + "\\Brief.txt", 12, utc(2022, 2, 2, 14, 30), utc(2022, 2, 3, 0, 0));
-    std::string viewer = base.path() + "\\viewer.exe";
+    std::string viewer = base.str() + "\\viewer.exe";
     ASSERT_TRUE(CopyFileW(widen(RECORD_ARGS_PATH).c_str(), widen(viewer).c_str(), TRUE));
-    std::string listing = base.path() + "\\" + kListingFileName;
+    std::string listing = base.str() + "\\" + kListingFileName;
 
     ListingOptions options;
     options.textDirectory = folder + "\\*.*";
@@ -458,7 +466,7 @@ TEST(WindowsListing, RunsTheProgramsDefaultScriptAndStartsTheViewer) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 0);
 
-    std::string written = readFile(listing);
+    std::string written = readUtf8(listing);
     // The listed folder as written, the names in it in lower case (/L).
     std::string ansiFolder = platform::win::narrow(widen(folder), CP_ACP);
     EXPECT_NE(written.find(" Directory of " + ansiFolder + "\r\n"), std::string::npos) << written;
@@ -469,8 +477,9 @@ TEST(WindowsListing, RunsTheProgramsDefaultScriptAndStartsTheViewer) {
     EXPECT_NE(written.find("               1 File(s)             12 bytes\r\n"), std::string::npos)
         << written;
 
-    ASSERT_TRUE(testing::waitForFile(viewer + ".args", 20)) << "the viewer was not started";
-    std::string started = readFile(viewer + ".args");
+    ASSERT_TRUE(test::waitForFile(std::filesystem::path(platform::win::widen(viewer + ".args"))))
+        << "the viewer was not started";
+    std::string started = readUtf8(viewer + ".args");
     // Shown as the viewer chooses: start asks for no window state.
     EXPECT_EQ(started, viewer + "\n" + listing + "\nshow=-1\n");
 }

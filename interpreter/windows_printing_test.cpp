@@ -12,14 +12,22 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <thread>
+#include <vector>
 
 namespace sorvane::cmd {
 namespace {
 
-using testing::readFile;
+// Files named by UTF-8 texts.
+std::string readUtf8(const std::string& path) {
+    return test::readFile(std::filesystem::path(platform::win::widen(path)));
+}
+void writeUtf8(const std::string& path, const std::string& bytes) {
+    test::writeFile(std::filesystem::path(platform::win::widen(path)), bytes);
+}
+
+using test::TempDir;
 using testing::runCommand;
 using testing::RunResult;
-using testing::TempFolder;
 
 // The Linux side of a Z: path, for the Linux programs the test runs.
 std::string unixPath(std::string path) {
@@ -45,20 +53,21 @@ std::string trimmed(std::string text) {
 // a Linux program no Windows handles and does not wait for it: its output and
 // exit status come through files, the output moved into place last.
 RunResult runLinux(const std::string& command) {
-    TempFolder scratch;
-    std::string output = scratch.path() + "\\output.txt";
+    TempDir scratch;
+    std::string output = scratch.str() + "\\output.txt";
     RunResult started =
         runCommand({"Z:/bin/sh", "-c",
                     "PATH=/usr/sbin:/usr/bin:/sbin:/bin; (" + command +
                         ") >\"$0.tmp\" 2>&1; echo $? >\"$0.status\"; mv \"$0.tmp\" \"$0\"",
                     unixPath(output)});
     RunResult run;
-    if (!testing::waitForFile(output, 60)) {
+    if (!test::waitForFile(std::filesystem::path(platform::win::widen(output)),
+                           std::chrono::seconds(60))) {
         run.out = "the command did not finish: " + started.err;
         return run;
     }
-    run.out = readFile(output);
-    run.exitCode = std::atoi(readFile(output + ".status").c_str());
+    run.out = readUtf8(output);
+    run.exitCode = std::atoi(readUtf8(output + ".status").c_str());
     return run;
 }
 
@@ -86,24 +95,23 @@ protected:
         backend_ = "/usr/lib/cups/backend/" + backendName_;
 
         // The backend runs as the lp user: the folder must be open to it.
-        capture_ = folder_.path() + "\\jobs";
+        capture_ = folder_.str() + "\\jobs";
         std::filesystem::create_directory(capture_);
-        runLinux("chmod 0755 " + shellWord(unixPath(folder_.path())));
+        runLinux("chmod 0755 " + shellWord(unixPath(folder_.str())));
         runLinux("chmod 0777 " + shellWord(unixPath(capture_)));
-        testing::writeFile("Z:" + backend_,
-                           "#!/bin/sh\n"
-                           "if [ $# -eq 0 ]; then\n"
-                           "  echo 'file " +
-                               backendName_ +
-                               " \"Unknown\" \"Sorvane test capture\"'\n"
-                               "  exit 0\n"
-                               "fi\n"
-                               "dir=\"${DEVICE_URI#*:}\"\n"
-                               "printf '%s' \"$3\" > \"$dir/$1.title\"\n"
-                               "if [ -n \"$6\" ]; then cat \"$6\" > \"$dir/$1.tmp\"; "
-                               "else cat > \"$dir/$1.tmp\"; fi\n"
-                               "mv \"$dir/$1.tmp\" \"$dir/$1.data\"\n"
-                               "exit 0\n");
+        writeUtf8("Z:" + backend_, "#!/bin/sh\n"
+                                   "if [ $# -eq 0 ]; then\n"
+                                   "  echo 'file " +
+                                       backendName_ +
+                                       " \"Unknown\" \"Sorvane test capture\"'\n"
+                                       "  exit 0\n"
+                                       "fi\n"
+                                       "dir=\"${DEVICE_URI#*:}\"\n"
+                                       "printf '%s' \"$3\" > \"$dir/$1.title\"\n"
+                                       "if [ -n \"$6\" ]; then cat \"$6\" > \"$dir/$1.tmp\"; "
+                                       "else cat > \"$dir/$1.tmp\"; fi\n"
+                                       "mv \"$dir/$1.tmp\" \"$dir/$1.data\"\n"
+                                       "exit 0\n");
         ASSERT_EQ(runLinux("chmod 0755 " + shellWord(backend_)).exitCode, 0);
         backendInstalled_ = true;
         RunResult added = runLinux("lpadmin -p " + queue_ + " -E -v " +
@@ -133,8 +141,8 @@ protected:
             for (const auto& entry : std::filesystem::directory_iterator(capture_, ignored)) {
                 std::string name = entry.path().filename().string();
                 if (name.size() > 5 && name.substr(name.size() - 5) == ".data") {
-                    data = readFile(capture_ + "\\" + name);
-                    title = readFile(capture_ + "\\" + name.substr(0, name.size() - 5) + ".title");
+                    data = readUtf8(capture_ + "\\" + name);
+                    title = readUtf8(capture_ + "\\" + name.substr(0, name.size() - 5) + ".title");
                     return true;
                 }
             }
@@ -143,7 +151,7 @@ protected:
         return false;
     }
 
-    TempFolder folder_;
+    TempDir folder_;
     std::string queue_;
     std::string backendName_;
     std::string backend_;
@@ -152,44 +160,90 @@ protected:
     bool queueAdded_ = false;
 };
 
+// A printed job: its pages' headers (title and page number, the time of
+// printing, a blank line) and below them the lines it prints, in CR LF.
+struct Printed {
+    std::vector<std::string> headers;
+    std::string body;
+};
+
+Printed pagesOf(const std::string& data) {
+    Printed printed;
+    std::size_t start = 0;
+    while (start <= data.size()) {
+        std::size_t end = data.find('\f', start);
+        std::string page = data.substr(start, end == std::string::npos ? end : end - start);
+        std::size_t header = 0;
+        for (int line = 0; line < 3 && header != std::string::npos; ++line) {
+            std::size_t next = page.find("\r\n", header);
+            if (line == 0) {
+                printed.headers.push_back(page.substr(0, next));
+            }
+            header = next == std::string::npos ? next : next + 2;
+        }
+        if (header != std::string::npos) {
+            printed.body += page.substr(header);
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return printed;
+}
+
 TEST_F(WinePrinting, AListingReachesTheDefaultPrinterAsTheListingFileHoldsIt) {
-    TempFolder work;
-    std::string tree = work.path() + "\\Tree";
+    TempDir work;
+    std::string tree = work.str() + "\\Tree";
     std::filesystem::create_directory(tree);
-    testing::writeFile(tree + "\\a.txt", "alpha\n");
-    testing::writeFile(tree + "\\B.log", std::string(5000, 'b'));
-    std::string listing = work.path() + "\\PrintDirectory.txt";
+    writeUtf8(tree + "\\a.txt", "alpha\n");
+    writeUtf8(tree + "\\B.log", std::string(5000, 'b'));
+    std::string listing = work.str() + "\\PrintDirectory.txt";
     std::string dirLine = "dir \"" + tree + "\" /O:GN    /V /L ";
     RunResult run = testing::runScript(
         work, dirLine + "  > \"" + listing + "\"\r\n" + dirLine + "  > lpt1:\r\n",
         {{"LPDEST", queue_}, {"PRINTER", queue_}});
     ASSERT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 0);
-    std::string expected = readFile(listing);
+    std::string expected = readUtf8(listing);
     ASSERT_NE(expected.find(" Directory of " + tree + "\r\n"), std::string::npos) << expected;
 
     std::string data, title;
     ASSERT_TRUE(firstJob(data, title)) << "the listing never reached the backend";
     static const std::regex freeBytes("[0-9,]+ bytes free");
-    EXPECT_EQ(std::regex_replace(data, freeBytes, "N bytes free"),
+    Printed printed = pagesOf(data);
+    EXPECT_EQ(std::regex_replace(printed.body, freeBytes, "N bytes free"),
               std::regex_replace(expected, freeBytes, "N bytes free"));
+    ASSERT_EQ(printed.headers.size(), 1u) << data;
+    EXPECT_EQ(printed.headers[0].rfind("Sorvane listing of " + tree + " ", 0), 0u);
+    EXPECT_TRUE(printed.headers[0].ends_with(" Page 1 of 1")) << printed.headers[0];
     EXPECT_EQ(title, "Sorvane listing of " + tree);
 }
 
-TEST_F(WinePrinting, ACopiedListingReachesThePrinterUnchanged) {
-    TempFolder work;
-    std::string listing = work.path() + "\\PrintDirectory.txt";
+TEST_F(WinePrinting, ACopiedListingReachesThePrinterLineForLine) {
+    TempDir work;
+    std::string listing = work.str() + "\\PrintDirectory.txt";
     std::string bytes = " Directory of C:\\B\xFC"
                         "cher\r\n\r\n01/02/2020  01:14 PM                20 a.txt\r\n";
-    testing::writeFile(listing, bytes);
+    writeUtf8(listing, bytes);
     RunResult run = testing::runScript(work, "copy \"" + listing + "\" lpt1:\r\n",
                                        {{"LPDEST", queue_}, {"PRINTER", queue_}});
     ASSERT_EQ(run.err, "");
     EXPECT_EQ(run.out, "        1 file(s) copied.\r\n");
     std::string data, title;
     ASSERT_TRUE(firstJob(data, title)) << "the copy never reached the backend";
-    EXPECT_EQ(data, bytes);
-    EXPECT_EQ(title, "Sorvane listing PrintDirectory.txt");
+    // The lines as the file holds them (the ANSI code page), below a header
+    // that names the folder of the file's heading.
+    Printed printed = pagesOf(data);
+    EXPECT_EQ(printed.body, bytes);
+    ASSERT_EQ(printed.headers.size(), 1u) << data;
+    EXPECT_EQ(printed.headers[0].rfind("Sorvane listing of C:\\B\xFC"
+                                       "cher ",
+                                       0),
+              0u)
+        << printed.headers[0];
+    EXPECT_EQ(title, "Sorvane listing of C:\\B\xC3\xBC"
+                     "cher");
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <QString>
+#include <QTemporaryDir>
+#include <memory>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace sorvane::platform {
@@ -28,6 +31,25 @@ struct OpenFileResult {
 };
 
 OpenFileResult showOpenFileDialog(QWidget* parent, const OpenFileOptions& options);
+
+// The dialog showOpenFileDialog shows, not yet shown. Qt's file dialog keeps
+// its history in the user's settings folder; while this object lives that
+// history goes to a folder of its own, removed with it, so the home folder is
+// never written. Outside Windows a filter of Windows program patterns (*.exe,
+// *.com, *.bat) shows the files the user may execute, and "*.*" every file;
+// folders always show, and the filter texts stay as given.
+class OpenFileDialog {
+public:
+    OpenFileDialog(QWidget* parent, const OpenFileOptions& options);
+    ~OpenFileDialog();
+    OpenFileDialog(const OpenFileDialog&) = delete;
+    OpenFileDialog& operator=(const OpenFileDialog&) = delete;
+    QFileDialog& dialog() { return *dialog_; }
+
+private:
+    QTemporaryDir history_;
+    std::unique_ptr<QFileDialog> dialog_;
+};
 
 // "A|a;b|B|c" -> "A (a b);;B (c)"
 QString qtFilterFromPipes(const QString& filter);

@@ -100,6 +100,17 @@ std::string absoluteCleanPath(std::string_view path, std::string_view base) {
     return toUtf8(clean);
 }
 
+std::string parentPath(std::string_view path) {
+    if (std::size_t share = shareRootLength(path)) {
+        return cleanSharePath(std::string(path) + "\\..", share);
+    }
+    const fs::path whole = fromUtf8(path);
+    if (!whole.has_relative_path()) {
+        return std::string(path);
+    }
+    return toUtf8(whole.parent_path());
+}
+
 std::string currentDirectory() {
     std::error_code error;
     fs::path current = fs::current_path(error);

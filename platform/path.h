@@ -17,6 +17,9 @@ std::string joinPath(std::string_view directory, std::string_view name);
 // separators merged and no separator at the end but the root's.
 std::string absoluteCleanPath(std::string_view path, std::string_view base);
 
+// The parent of a clean absolute path; the root is its own parent.
+std::string parentPath(std::string_view path);
+
 // The current directory of the process; the root when the system cannot say
 // (the folder was removed, or a folder above it cannot be read).
 std::string currentDirectory();

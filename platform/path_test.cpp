@@ -7,50 +7,14 @@
 namespace sorvane::platform {
 namespace {
 
-#ifdef _WIN32
-// Drive letters, backslashes and shares; "/" separates as well.
-TEST(Path, AbsoluteCleanPath) {
-    const struct {
-        std::string path;
-        std::string clean;
-    } cases[] = {
-        {"C:\\", "C:\\"},
-        {"C:/", "C:\\"},
-        {"C:\\Users\\u\\", "C:\\Users\\u"},
-        {"C:/Users//u/./x/..", "C:\\Users\\u"},
-        {"C:\\..\\..", "C:\\"},
-        {"D:\\x", "D:\\x"},
-        {"\\Windows", "C:\\Windows"}, // the base's drive
-        {"docs", "C:\\base\\dir\\docs"},
-        {"..", "C:\\base"},
-        {"", "C:\\base\\dir"},
-        {"*.*", "C:\\base\\dir\\*.*"},
-        {"\\\\server\\share\\docs", "\\\\server\\share\\docs"},
-        {"//server/share/docs/../x", "\\\\server\\share\\x"},
-        {"\\\\server\\share\\..\\..", "\\\\server\\share\\"}, // never above the share
-        {"\\\\server\\share", "\\\\server\\share\\"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(absoluteCleanPath(c.path, "C:\\base\\dir"), c.clean) << c.path;
-    }
-    // Relative to a folder on a share.
-    EXPECT_EQ(absoluteCleanPath("..\\x", "\\\\srv\\data\\docs"), "\\\\srv\\data\\x");
-    EXPECT_EQ(absoluteCleanPath("\\x", "\\\\srv\\data\\docs"), "\\\\srv\\data\\x");
-    EXPECT_EQ(absoluteCleanPath("..\\..", "\\\\srv\\data\\docs"), "\\\\srv\\data\\");
-}
+struct PathCase {
+    std::string path;
+    std::string clean;
+};
 
-TEST(Path, JoinPutsOneSeparatorBetween) {
-    EXPECT_EQ(joinPath("C:\\", "Windows"), "C:\\Windows");
-    EXPECT_EQ(joinPath("C:\\Users", "u"), "C:\\Users\\u");
-    EXPECT_EQ(joinPath("C:/Users/", "u"), "C:/Users/u");
-    EXPECT_EQ(joinPath("\\\\server\\share", "*.*"), "\\\\server\\share\\*.*");
-}
-#else
+#ifndef _WIN32
 TEST(Path, AbsoluteCleanPath) {
-    const struct {
-        std::string path;
-        std::string clean;
-    } cases[] = {
+    const PathCase cases[] = {
         {"/", "/"},
         {"///", "/"},
         {"/home/user", "/home/user"},
@@ -67,10 +31,17 @@ TEST(Path, AbsoluteCleanPath) {
         {"../../../..", "/"},
         {"", "/base/dir"},
         {"C:\\*.*", "/base/dir/C:\\*.*"}, // a backslash is part of a name here
+        {"/srv/caf\xc3\xa9/./x", "/srv/caf\xc3\xa9/x"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(absoluteCleanPath(c.path, "/base/dir"), c.clean) << c.path;
     }
+}
+
+TEST(Path, ParentOfACleanPath) {
+    EXPECT_EQ(parentPath("/"), "/");
+    EXPECT_EQ(parentPath("/home"), "/");
+    EXPECT_EQ(parentPath("/home/user"), "/home");
 }
 
 TEST(Path, JoinPutsOneSeparatorBetween) {
@@ -79,17 +50,56 @@ TEST(Path, JoinPutsOneSeparatorBetween) {
     EXPECT_EQ(joinPath("/home/", "user"), "/home/user");
     EXPECT_EQ(joinPath("/srv/a b", "*.*"), "/srv/a b/*.*");
 }
+#else
+TEST(Path, AbsoluteCleanPath) {
+    const PathCase cases[] = {
+        {"C:\\", "C:\\"},
+        {"C:\\Users\\me\\", "C:\\Users\\me"},
+        {"C:\\Users\\.\\me\\..\\you", "C:\\Users\\you"},
+        {"C:/Users//me/.", "C:\\Users\\me"},
+        {"C:\\..\\..", "C:\\"},
+        {"docs", "D:\\base\\dir\\docs"},
+        {"..\\pics", "D:\\base\\pics"},
+        {"", "D:\\base\\dir"},
+        {"C:\\caf\xc3\xa9\\x", "C:\\caf\xc3\xa9\\x"},
+        {"\\Windows", "D:\\Windows"}, // the base's drive
+        {"\\\\server\\share\\docs", "\\\\server\\share\\docs"},
+        {"//server/share/docs/../x", "\\\\server\\share\\x"},
+        {"\\\\server\\share\\..\\..", "\\\\server\\share\\"}, // never above the share
+        {"\\\\server\\share", "\\\\server\\share\\"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(absoluteCleanPath(c.path, "D:\\base\\dir"), c.clean) << c.path;
+    }
+    // Relative to a folder on a share.
+    EXPECT_EQ(absoluteCleanPath("..\\x", "\\\\srv\\data\\docs"), "\\\\srv\\data\\x");
+    EXPECT_EQ(absoluteCleanPath("\\x", "\\\\srv\\data\\docs"), "\\\\srv\\data\\x");
+    EXPECT_EQ(absoluteCleanPath("..\\..", "\\\\srv\\data\\docs"), "\\\\srv\\data\\");
+}
 
+TEST(Path, ParentOfACleanPath) {
+    EXPECT_EQ(parentPath("C:\\"), "C:\\");
+    EXPECT_EQ(parentPath("C:\\Users"), "C:\\");
+    EXPECT_EQ(parentPath("C:\\Users\\me"), "C:\\Users");
+    EXPECT_EQ(parentPath("\\\\srv\\data\\docs"), "\\\\srv\\data\\");
+    EXPECT_EQ(parentPath("\\\\srv\\data\\"), "\\\\srv\\data\\");
+}
+
+TEST(Path, JoinPutsOneSeparatorBetween) {
+    EXPECT_EQ(joinPath("C:\\", "Windows"), "C:\\Windows");
+    EXPECT_EQ(joinPath("C:\\Users", "me"), "C:\\Users\\me");
+    EXPECT_EQ(joinPath("C:/Users/", "me"), "C:/Users/me");
+    EXPECT_EQ(joinPath("\\\\server\\share", "*.*"), "\\\\server\\share\\*.*");
+}
 #endif
 
 TEST(Path, CurrentDirectoryIsAbsolute) {
     EXPECT_EQ(std::filesystem::path(currentDirectory()), std::filesystem::current_path());
 }
 
+#ifndef _WIN32
+// Windows does not remove a folder that is some process's current directory.
 TEST(Path, CurrentDirectoryThatWasRemovedIsTheRoot) {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows does not let the current directory of a process be removed";
-#endif
     const std::filesystem::path previous = std::filesystem::current_path();
     {
         test::TempDir dir;
@@ -101,6 +111,7 @@ TEST(Path, CurrentDirectoryThatWasRemovedIsTheRoot) {
     }
     EXPECT_EQ(std::filesystem::current_path(), previous);
 }
+#endif
 
 } // namespace
 } // namespace sorvane::platform

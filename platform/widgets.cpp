@@ -4,8 +4,12 @@
 #include "resources/resources.h"
 
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QToolTip>
 #include <QWidget>
 
 #ifndef SORVANE_FEEDBACK_ADDRESS
@@ -67,6 +71,58 @@ void ClickableLabel::mousePressEvent(QMouseEvent* event) {
         return;
     }
     QLabel::mousePressEvent(event);
+}
+
+QSize ElidingRadioButton::sizeHintFor(const QString& caption) const {
+    // As the option button measures itself: indicator, spacing and caption.
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QSize textSize =
+        style()->itemTextRect(fontMetrics(), QRect(), Qt::TextShowMnemonic, false, caption).size();
+    return style()->sizeFromContents(QStyle::CT_RadioButton, &option, textSize, this);
+}
+
+QString ElidingRadioButton::shownText() const {
+    if (sizeHintFor(text()).width() <= width()) {
+        return text();
+    }
+    // Shortened by whole characters until the caption and "…" fit.
+    const QString ellipsis = QStringLiteral("\u2026");
+    QString shown = text();
+    while (!shown.isEmpty()) {
+        shown.chop(1);
+        while (shown.endsWith(QLatin1Char('&'))) {
+            shown.chop(1); // never leave an access key marker before the "…"
+        }
+        if (sizeHintFor(shown + ellipsis).width() <= width()) {
+            return shown + ellipsis;
+        }
+    }
+    return ellipsis;
+}
+
+QString ElidingRadioButton::wholeCaption() const {
+    QString whole = text();
+    whole.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    whole.remove(QLatin1Char('&'));
+    whole.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return whole;
+}
+
+void ElidingRadioButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text = shownText();
+    painter.drawControl(QStyle::CE_RadioButton, option);
+}
+
+bool ElidingRadioButton::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && isShortened()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), wholeCaption(), this);
+        return true;
+    }
+    return QRadioButton::event(event);
 }
 
 QString feedbackUrl() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QRadioButton>
 
 class QCheckBox;
 class QWidget;
@@ -30,6 +31,26 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+};
+
+// An option button whose caption, where it is wider than the button, shows
+// shortened with "…"; its tooltip then shows the whole caption. text() is
+// always the whole caption.
+class ElidingRadioButton : public QRadioButton {
+    Q_OBJECT
+public:
+    using QRadioButton::QRadioButton;
+    // The caption as drawn, with its access key marker.
+    QString shownText() const;
+    bool isShortened() const { return shownText() != text(); }
+    // The whole caption as a tooltip shows it, without the access key marker.
+    QString wholeCaption() const;
+    // The size the button would need to show `caption` whole.
+    QSize sizeHintFor(const QString& caption) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 };
 
 // "mailto:" + the feedback address + "?Subject=Feedback about Sorvane".

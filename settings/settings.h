@@ -15,7 +15,8 @@ std::string settingsFilePath();
 std::optional<std::string> saveSettings(const Settings& settings);
 
 // The settings as the settings file sets them over the given ones (see
-// readSettingsText); a missing or unreadable file changes nothing.
+// readSettingsText); a missing or unreadable file reads as an empty one,
+// which selects viewer entry 0 and changes nothing else.
 Settings loadSettings(Settings settings);
 
 // Removes the settings file, so that the next start has the default options.

@@ -57,13 +57,24 @@ build() { # build-dir, extra cmake arguments...
     cmake --build "$dir" -j "$(jobs)"
 }
 
-# The printing tests need a running print spooler; start one where we may.
+# The printing tests need a running print spooler; start one where we may,
+# and stop it again (by its process id) when dev.sh ends.
+cupsd_pid=
+stop_cups() {
+    if [ -n "$cupsd_pid" ]; then
+        kill "$cupsd_pid" 2>/dev/null || true
+        wait "$cupsd_pid" 2>/dev/null || true
+        cupsd_pid=
+    fi
+}
 start_cups() {
     if lpstat -r 2>/dev/null | grep -q 'is running'; then
         return
     fi
     if [ "$(id -u)" -eq 0 ] && command -v cupsd >/dev/null 2>&1; then
-        cupsd || true
+        cupsd -f >/dev/null 2>&1 &
+        cupsd_pid=$!
+        trap stop_cups EXIT
         for _ in $(seq 50); do
             lpstat -r 2>/dev/null | grep -q 'is running' && return
             sleep 0.1

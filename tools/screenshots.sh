@@ -58,4 +58,4 @@ notice=$(window_named "^Sorvane$")
 shoot "$notice" creating-notice.png
 for _ in $(seq 100); do [ -s "$tmp/PrintDirectory.txt" ] && break; sleep 0.1; done
 cp "$tmp/PrintDirectory.txt" "$out/sample-listing.txt"
-sed -i "s|/tmp/user/projects|/home/user/projects|g" "$out/sample-listing.txt"
+sed -i "s|/tmp/user/|/home/user/|g" "$out/sample-listing.txt"

@@ -18,7 +18,8 @@ if [ ! -f "$manifest" ]; then
     exit 1
 fi
 
-while IFS= read -r file; do
+# CMake ends the manifest without a final newline: the last line counts too.
+while IFS= read -r file || [ -n "$file" ]; do
     [ -n "$file" ] || continue
     if [ -e "$file" ] || [ -L "$file" ]; then
         rm -f -- "$file"
@@ -34,6 +35,15 @@ rm -f -- "$manifest" "$here/uninstall.sh"
 prefix=$(cd "$here/../.." && pwd)
 rmdir -- "$prefix/share/sorvane/nautilus-scripts" "$prefix/share/sorvane" 2>/dev/null || true
 rmdir -- "$here" 2>/dev/null || true
+
+# The desktop's caches forget the entry: file managers no longer offer
+# Sorvane for folders.
+if command -v update-desktop-database >/dev/null 2>&1 && [ -d "$prefix/share/applications" ]; then
+    update-desktop-database -q "$prefix/share/applications" 2>/dev/null || true
+fi
+if command -v gtk-update-icon-cache >/dev/null 2>&1 && [ -f "$prefix/share/icons/hicolor/icon-theme.cache" ]; then
+    gtk-update-icon-cache -q "$prefix/share/icons/hicolor" 2>/dev/null || true
+fi
 if [ -d "$here" ]; then
     echo "Sorvane is removed; your settings and listings stay in $here (uninstall.sh --purge removes them too)."
 else

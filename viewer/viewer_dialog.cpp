@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -141,6 +142,22 @@ void frmViewerSpec::commandResetViewerList_Click() {
     if (optionView_) {
         optionView_->setText(QStringLiteral("&View with notepad.exe"));
     }
+}
+
+void frmViewerSpec::setVisible(bool visible) {
+    // Placed by hand, the dialog is not placed anew by the toolkit, which
+    // under some window managers puts it a title bar lower each time.
+    if (visible && !isVisible() && lastPlace_) {
+        move(*lastPlace_);
+    }
+    QDialog::setVisible(visible);
+}
+
+void frmViewerSpec::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) {
+        lastPlace_ = pos();
+    }
+    QDialog::hideEvent(event);
 }
 
 void frmViewerSpec::cmdBrowse_Click() {

@@ -6,6 +6,8 @@
 #include "viewer/viewer_list.h"
 
 #include <QDialog>
+#include <QPoint>
+#include <optional>
 
 class QAbstractButton;
 class QComboBox;
@@ -54,9 +56,16 @@ public slots:
     // Esc and the close box hide the dialog like "&Cancel".
     void reject() override;
 
+    // Shown again, the dialog goes back where it was when it was hidden.
+    void setVisible(bool visible) override;
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     QAbstractButton* optionView_;
     ViewerList viewerList_;
+    std::optional<QPoint> lastPlace_;
 };
 
 } // namespace sorvane

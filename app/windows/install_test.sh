@@ -2,7 +2,8 @@
 # The Windows program folder under Wine, as a user meets it: installs the
 # build into a folder with blanks, parentheses and "&" in its name (as if
 # copied there), registers the folder action with install.cmd and reads it
-# back with reg query, starts sorvane.exe on a folder as that action would,
+# back with reg query, starts sorvane.exe on a folder as that action would
+# (a name outside ASCII, so the script goes through the ANSI code page),
 # presses Enter in its window on Xvfb, and finds the folder's listing in
 # PrintDirectory.txt beside the program and the viewer started on it. Then
 # uninstall.cmd takes the action away again. Wine runs in a prefix of the
@@ -24,6 +25,8 @@ for tool in wine wineserver winepath wineboot xvfb-run xdotool; do
 done
 
 tmp=$(mktemp -d)
+# Wine takes its code pages from the locale: the ANSI one is then 1252.
+export LC_ALL=C.UTF-8
 export WINEPREFIX="$tmp/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
     if [ -d "$WINEPREFIX" ]; then
@@ -70,7 +73,7 @@ command=$(env -u DISPLAY wine reg query "$key\\command" /ve | tr -d '\r' |
 env -u DISPLAY wine reg query "$key" /ve | tr -d '\r' | grep -q 'REG_SZ *Print Directory Listing$' ||
     fail "the folder action is not called \"Print Directory Listing\""
 
-folder="$tmp/Tom's files"
+folder="$tmp/Tom's Bücher"
 mkdir -p "$folder/Sub folder"
 echo "one" >"$folder/alpha.txt"
 echo "two" >"$folder/Beta notes.md"
@@ -82,6 +85,10 @@ cp "$recorder" "$tmp/viewer.exe"
 win_viewer=$(winepath -w "$tmp/viewer.exe")
 printf '\r\n\r\n\r\n\r\n\r\n 1 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\nTrue\r\nFalse\r\n 4 \r\n%s\r\n' \
     "$win_viewer" >"$program_dir/sorvane.ini"
+
+# Programs started while Wine's desktop process of the console steps above
+# still runs would get no display: wait until that Wine session has ended.
+wineserver -w
 
 export tmp program_dir win_program_dir win_folder
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
@@ -107,7 +114,8 @@ wineserver -k 2>/dev/null || true
 listing=$(tr -d '\r' <"$program_dir/PrintDirectory.txt")
 grep -qi "beta notes.md" <<<"$listing" || fail "the listing lacks a file: $listing"
 grep -qi "sub folder" <<<"$listing" || fail "the listing lacks the subfolder: $listing"
-grep -qF "dir \"$win_folder\"" "$program_dir/SoRvAnE.bat" || fail "the script lists another folder"
+iconv -f CP1252 -t UTF-8 "$program_dir/SoRvAnE.bat" | grep -qF "dir \"$win_folder\"" ||
+    fail "the script lists another folder"
 tr -d '\r' <"$tmp/viewer.exe.args" | grep -qxF "$win_program_dir\\PrintDirectory.txt" ||
     fail "the viewer was started as $(cat "$tmp/viewer.exe.args")"
 
