@@ -287,13 +287,23 @@ Printed readPrinted(const std::string& data) {
         for (std::string line; std::getline(lines, line);) {
             all.push_back(line);
         }
-        // Title and page number, the time of printing, a blank line.
-        if (all.size() < 3) {
+        // Title and page number (the title goes on over more lines where it
+        // is wider than the page, the number then on a line of its own), the
+        // time of printing, a blank line.
+        std::size_t printedAt = 1;
+        while (printedAt < all.size() && !all[printedAt].starts_with("Printed ")) {
+            ++printedAt;
+        }
+        if (printedAt + 1 >= all.size()) {
             return {};
         }
-        printed.headers.push_back(all[0]);
-        printed.dates.push_back(all[1]);
-        for (std::size_t i = 3; i < all.size(); ++i) {
+        std::string header;
+        for (std::size_t i = 0; i < printedAt; ++i) {
+            header += (i > 0 ? " " : "") + all[i];
+        }
+        printed.headers.push_back(header);
+        printed.dates.push_back(all[printedAt]);
+        for (std::size_t i = printedAt + 2; i < all.size(); ++i) {
             printed.body += all[i] + "\n";
         }
     }
