@@ -277,7 +277,10 @@ TEST(PeerAttributes, WineSetsThemThroughAttrib) {
     for (const char* name : {"hidden.txt", "system.txt", "both.txt", "plain.txt", "cleared.txt"}) {
         createFile(files + "/" + name);
     }
-    // A Wine prefix and home of the test's own, no display, no downloads.
+    // A Wine prefix, home and temporary folder (where Wine puts its server's
+    // socket) of the test's own, no display, no downloads.
+    std::string temporary = work / "tmp";
+    ::mkdir(temporary.c_str(), 0700);
     std::vector<std::string> environment = {"env",
                                             "-u",
                                             "DISPLAY",
@@ -285,6 +288,7 @@ TEST(PeerAttributes, WineSetsThemThroughAttrib) {
                                             "WAYLAND_DISPLAY",
                                             "WINEPREFIX=" + (work / "prefix").string(),
                                             "HOME=" + work.str(),
+                                            "TMPDIR=" + temporary,
                                             "XDG_CACHE_HOME=" + (work / "cache").string(),
                                             "XDG_CONFIG_HOME=" + (work / "config").string(),
                                             "XDG_DATA_HOME=" + (work / "data").string(),
