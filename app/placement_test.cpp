@@ -5,6 +5,7 @@
 #include "app/test_window.h"
 #include "engine/creating_notice.h"
 #include "engine/listing_script.h"
+#include "platform/process.h"
 
 #include <QPushButton>
 #include <QScreen>
@@ -15,7 +16,7 @@ namespace {
 class Placement : public WindowTest {
 protected:
     void installRecorder() {
-        std::filesystem::copy_file(RECORD_ARGS_PATH, programDir / "sorvane-cmd");
+        std::filesystem::copy_file(RECORD_ARGS_PATH, programDir / platform::interpreterFileName());
     }
     // Waits until the window manager has put a window where it asked to be.
     static bool settlesAt(QWidget& widget, QPoint place) {

@@ -25,17 +25,36 @@ void sortForDisplay(std::vector<std::string>& names) {
         names.push_back(std::move(entry.second));
 }
 
+// The program's texts are UTF-8; on Windows std::filesystem would take and
+// give plain strings in the ANSI code page. POSIX names stay the bytes they are.
+fs::path systemPath(const std::string& text) {
+#ifdef _WIN32
+    return fs::path(std::u8string(text.begin(), text.end()));
+#else
+    return fs::path(text);
+#endif
+}
+
+std::string programText(const fs::path& path) {
+#ifdef _WIN32
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+#else
+    return path.string();
+#endif
+}
+
 } // namespace
 
 std::optional<DirectoryContents> readDirectory(const std::string& path) {
     std::error_code error;
-    fs::directory_iterator it(fs::path(path), error);
+    fs::directory_iterator it(systemPath(path), error);
     if (error)
         return std::nullopt;
     DirectoryContents contents;
     for (const fs::directory_iterator end; it != end; it.increment(error)) {
         const fs::directory_entry& entry = *it;
-        std::string name = entry.path().filename().string();
+        std::string name = programText(entry.path().filename());
         std::error_code statusError;
         // Follows links: a link to a directory is listed as a directory, a
         // dangling link as a file.
@@ -56,7 +75,7 @@ std::optional<DirectoryContents> readDirectory(const std::string& path) {
 std::string nearestReadableDirectory(const std::string& text, const std::string& baseDirectory) {
     const auto readable = [](const std::string& path) {
         std::error_code error;
-        fs::directory_iterator it(fs::path(path), error);
+        fs::directory_iterator it(systemPath(path), error);
         return !error;
     };
     if (!text.empty()) {

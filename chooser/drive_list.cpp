@@ -26,6 +26,9 @@ DriveList::DriveList(QWidget* parent)
 }
 
 std::vector<MountEntry> DriveList::systemMountTable() {
+#ifdef _WIN32
+    return logicalDrives();
+#else
     std::vector<MountEntry> table;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         const QString root = volume.rootPath();
@@ -35,6 +38,7 @@ std::vector<MountEntry> DriveList::systemMountTable() {
                                    volume.device().toStdString(), volume.name().toStdString()});
     }
     return table;
+#endif
 }
 
 void DriveList::setMountTableSource(MountTableSource source) {

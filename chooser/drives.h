@@ -1,4 +1,5 @@
-// Which mounted file systems the drive list offers.
+// Which mounted file systems the drive list offers: on POSIX the mount
+// table's real file systems, on Windows the drive letters and shares.
 #pragma once
 
 #include <string>
@@ -27,5 +28,11 @@ std::vector<MountEntry> userDrives(const std::vector<MountEntry>& mountTable);
 // The drive that holds an absolute path: the longest mount point that is the
 // path itself or one of its parents. Returns -1 when no drive holds it.
 int driveIndexOfPath(const std::vector<MountEntry>& drives, const std::string& path);
+
+#ifdef _WIN32
+// The system's logical drives ("C:\\", ...) with their labels and file
+// systems; on Windows the drive list's mount table.
+std::vector<MountEntry> logicalDrives();
+#endif
 
 } // namespace sorvane::chooser

@@ -1,11 +1,15 @@
 #include "chooser/drives.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace sorvane::chooser {
 namespace {
+
+#ifndef _WIN32
 
 struct DriveCase {
     MountEntry entry;
@@ -108,6 +112,75 @@ TEST(Drives, DriveOfAPathIsTheLongestMountPointHoldingIt) {
         EXPECT_EQ(driveIndexOfPath(drives, c.path), c.drive) << c.path;
     EXPECT_EQ(driveIndexOfPath({}, "/home"), -1);
 }
+
+#else
+std::vector<std::string> mountPoints(const std::vector<MountEntry>& drives) {
+    std::vector<std::string> points;
+    for (const MountEntry& d : drives)
+        points.push_back(d.mountPoint);
+    return points;
+}
+
+TEST(Drives, OffersDriveLettersAndShares) {
+    const struct {
+        const char* root;
+        bool offered;
+    } cases[] = {
+        {"C:\\", true},
+        {"d:/", true},
+        {"\\\\server\\share\\", true},
+        {"\\\\server\\share", true},
+        {"C:", false},
+        {"C:\\Users", false},
+        {"\\\\server", false},
+        {"\\\\server\\", false},
+        {"/", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isUserDrive(MountEntry{c.root, "NTFS", "", ""}), c.offered) << c.root;
+}
+
+TEST(Drives, LettersInOrderThenSharesEachOnce) {
+    const std::vector<MountEntry> drives = userDrives({{"Z:\\", "", "", ""},
+                                                       {"\\\\srv\\data\\", "", "", ""},
+                                                       {"c:\\", "NTFS", "", "OLD"},
+                                                       {"D:\\", "", "", ""},
+                                                       {"C:\\", "NTFS", "", "SYSTEM"}});
+    EXPECT_EQ(mountPoints(drives),
+              (std::vector<std::string>{"C:\\", "D:\\", "Z:\\", "\\\\srv\\data\\"}));
+    EXPECT_EQ(drives.front().name, "SYSTEM");
+}
+
+TEST(Drives, DriveOfAPathIsItsLetterOrShare) {
+    const std::vector<MountEntry> drives =
+        userDrives({{"C:\\", "", "", ""}, {"Z:\\", "", "", ""}, {"\\\\srv\\data\\", "", "", ""}});
+    const struct {
+        std::string path;
+        int drive;
+    } cases[] = {
+        {"C:\\", 0},
+        {"c:\\users\\u", 0},
+        {"C:/Users", 0},
+        {"Z:\\tmp", 1},
+        {"\\\\srv\\data", 2},
+        {"\\\\SRV\\Data\\docs", 2},
+        {"\\\\srv\\database", -1},
+        {"D:\\", -1},
+        {"relative", -1},
+        {"", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(driveIndexOfPath(drives, c.path), c.drive) << c.path;
+}
+
+TEST(Drives, TheSystemsLogicalDrivesIncludeTheSystemDrive) {
+    const std::vector<std::string> points = mountPoints(userDrives(logicalDrives()));
+    EXPECT_NE(std::find(points.begin(), points.end(), "C:\\"), points.end());
+    for (const std::string& point : points)
+        EXPECT_TRUE(std::filesystem::is_directory(point)) << point;
+}
+#endif
 
 } // namespace
 } // namespace sorvane::chooser

@@ -143,8 +143,9 @@ TEST_F(ListingScriptTest, AnInstalledViewerWithBlanksInItsPathIsQuoted) {
     EXPECT_EQ(script(), "start " + (dir / "my tools").string() + " \"" + listing() + "\"\r\n");
 }
 
+#ifndef _WIN32
 // "~" lists the home folder; the folder it stands for is checked and quoted
-// like a typed one.
+// like a typed one. (On Windows "~" is an ordinary character of a path.)
 TEST_F(ListingScriptTest, TildeListsTheHomeFolder) {
     const char* saved = std::getenv("HOME");
     const std::string before = saved ? saved : "";
@@ -172,6 +173,7 @@ TEST_F(ListingScriptTest, TildeListsTheHomeFolder) {
         ::unsetenv("HOME");
     }
 }
+#endif
 
 TEST_F(ListingScriptTest, UnsafeDirectoryTextIsRefusedAndNothingIsWritten) {
     ListingScript actions;

@@ -7,6 +7,7 @@
 #include "interpreter/read_ahead.h"
 #include "interpreter/volume.h"
 #include "platform/path.h"
+#include "platform/program_directory.h"
 
 #include <algorithm>
 #include <vector>
@@ -53,9 +54,13 @@ void Lister::list(const std::string& spec, DirResult& result) {
         // The nearest folder that exists (and whose path the kernel takes
         // whole) tells the volume.
         std::string existing = target.folder;
-        while (existing != "/" && !isDirectoryPath(existing)) {
-            std::size_t slash = existing.rfind('/');
-            existing = slash == 0 || slash == std::string::npos ? "/" : existing.substr(0, slash);
+        while (!isDirectoryPath(existing)) {
+            std::string parent =
+                platform::absoluteCleanPath(platform::joinPath(existing, ".."), "/");
+            if (parent == existing) {
+                break; // the root
+            }
+            existing = parent;
         }
         volume = volumeOf(existing);
         out_.line(volumeLabelLine(volume));
@@ -177,7 +182,9 @@ void Lister::list(const std::string& spec, DirResult& result) {
         if (base > 0) {
             const std::string& baseFolder = stack[base - 1].folder;
             from = stack[base - 1].handle;
-            relative = child.substr(baseFolder.size() + (baseFolder == "/" ? 0 : 1));
+            const char last = baseFolder.back();
+            const bool endsInSeparator = last == '/' || last == platform::pathSeparator();
+            relative = child.substr(baseFolder.size() + (endsInSeparator ? 0 : 1));
         }
         level.tasks[j] = readAhead.schedule(std::move(order), from, std::move(relative),
                                             std::move(child), target.pattern, i + 1 < kHeldFolders);

@@ -1,15 +1,11 @@
 #include "interpreter/interpreter.h"
 
+#include "interpreter/file_access.h"
+#include "interpreter/folder_access.h"
 #include "interpreter/printer.h"
 #include "interpreter/script.h"
 #include "interpreter/text.h"
 #include "platform/text_file.h"
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace sorvane::cmd {
 namespace {
@@ -30,7 +26,7 @@ std::string baseName(const std::string& path) {
 
 // Where one command line's output goes, set up before the command runs.
 struct Destination {
-    int fd = STDOUT_FILENO;
+    int fd = standardOutput();
     bool owned = false;
     bool printer = false;
     std::string problem;
@@ -42,23 +38,6 @@ struct Destination {
     platform::ReplacementFile replacement;
     std::string path;
 };
-
-// Opens something that is not a regular file (a device, a pipe) in place,
-// without waiting for a pipe's reader; -1 with errno set on failure.
-int openInPlace(const std::string& path, int flags) {
-    int fd = ::open(path.c_str(), flags | O_WRONLY | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    }
-    return fd;
-}
-
-std::string openProblem(const std::string& path, int error) {
-    if (error == ENXIO) {
-        return "Cannot write to " + path + ": it is a pipe that no program reads from";
-    }
-    return "Cannot write to " + path + ": " + std::strerror(error);
-}
 
 Destination openDestination(const CommandLine& line) {
     Destination destination;
@@ -76,12 +55,11 @@ Destination openDestination(const CommandLine& line) {
         destination.printer = true;
         return destination;
     }
-    std::string path = isNullDevice(target) ? std::string("/dev/null") : slashes(target);
+    std::string path = isNullDevice(target) ? std::string(nullDevicePath()) : slashes(target);
     destination.path = path;
     if (line.output->append || isNullDevice(target)) {
-        destination.fd = openInPlace(path, O_CREAT | O_APPEND);
+        destination.fd = openInPlace(path, true, &destination.problem);
         if (destination.fd < 0) {
-            destination.problem = openProblem(path, errno);
             return destination;
         }
         destination.owned = true;
@@ -99,9 +77,8 @@ Destination openDestination(const CommandLine& line) {
         return destination;
     }
     // A device or a pipe (or a link to one) is written as it is.
-    destination.fd = openInPlace(path, 0);
+    destination.fd = openInPlace(path, false, &destination.problem);
     if (destination.fd < 0) {
-        destination.problem = openProblem(path, errno);
         return destination;
     }
     destination.owned = true;
@@ -236,7 +213,7 @@ bool Interpreter::runLine(const std::string& text) {
         }
     }
     if (destination.owned) {
-        ::close(destination.fd);
+        closeFile(destination.fd);
     }
     if (destination.replacement.valid()) {
         if (!written) {
@@ -277,18 +254,14 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
         return;
     }
     std::string source = slashes(paths[0]);
-    // Without O_NONBLOCK, opening a pipe would wait for a writer.
-    int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat info {};
-    if (in < 0 || ::fstat(in, &info) != 0 || S_ISDIR(info.st_mode)) {
-        if (in >= 0) {
-            ::close(in);
-        }
+    bool regular = false;
+    int in = openSource(source, &regular);
+    if (in < 0) {
         problems_.report("The system cannot find the file specified: " + source);
         return;
     }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(in);
+    if (!regular) {
+        closeFile(in);
         problems_.report("Cannot copy " + source + ": " + platform::kNotARegularFile);
         return;
     }
@@ -296,23 +269,21 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
     if (isPrinterDevice(target)) {
         if (auto error = printThroughSpooler(in, listingFileTitle(in, baseName(source)))) {
             problems_.report("Cannot print \"" + source + "\": " + *error);
-            ::close(in);
+            closeFile(in);
             return;
         }
-        ::close(in);
+        closeFile(in);
         out.line("        1 file(s) copied.");
         return;
     }
-    target = isNullDevice(target) ? std::string("/dev/null") : slashes(target);
-    struct stat targetInfo {};
-    if (::stat(target.c_str(), &targetInfo) == 0 && S_ISDIR(targetInfo.st_mode)) {
+    target = isNullDevice(target) ? std::string(nullDevicePath()) : slashes(target);
+    if (isDirectoryPath(target)) {
         target += '/';
         target += baseName(source);
     }
-    if (::stat(target.c_str(), &targetInfo) == 0 && targetInfo.st_dev == info.st_dev &&
-        targetInfo.st_ino == info.st_ino) {
+    if (isSameFile(in, target)) {
         problems_.report("The file cannot be copied onto itself: " + source);
-        ::close(in);
+        closeFile(in);
         return;
     }
     std::string reason;
@@ -321,28 +292,25 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
         platform::ReplacementFile::create(target, &reason, &notRegular);
     int fd = replacement.valid() ? replacement.fd() : -1;
     if (!replacement.valid() && notRegular) {
-        fd = openInPlace(target, 0);
-        reason = fd < 0 ? openProblem(target, errno) : std::string();
+        fd = openInPlace(target, false, &reason);
     } else if (!replacement.valid()) {
         reason = "Cannot copy to " + target + ": " + reason;
     }
     if (fd < 0) {
         problems_.report(reason);
-        ::close(in);
+        closeFile(in);
         return;
     }
-    Output copy(fd);
+    Output copy(fd, Output::Bytes);
     char buffer[65536];
-    ssize_t got;
-    while ((got = ::read(in, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
-        if (got > 0) {
-            copy.write(std::string_view(buffer, static_cast<std::size_t>(got)));
-        }
+    long got;
+    while ((got = readFrom(in, buffer, sizeof buffer)) > 0) {
+        copy.write(std::string_view(buffer, static_cast<std::size_t>(got)));
     }
     copy.flush();
-    ::close(in);
+    closeFile(in);
     if (!replacement.valid()) {
-        ::close(fd);
+        closeFile(fd);
     }
     if (!copy.error().empty()) {
         problems_.report("Cannot copy to " + target + ": " + copy.error());

@@ -2,6 +2,7 @@
 
 #include "interpreter/text.h"
 #include "platform/path.h"
+#include "platform/program_directory.h"
 #include "platform/unicode.h"
 
 #include <algorithm>
@@ -11,6 +12,11 @@
 
 namespace sorvane::cmd {
 namespace {
+
+// "/", and on Windows the backslash too.
+bool isSeparator(char c) {
+    return c == '/' || c == platform::pathSeparator();
+}
 
 std::size_t displayWidth(std::string_view text) {
     std::size_t width = 0;
@@ -41,7 +47,8 @@ std::string LineWriter::shownPath(const std::string& path) const {
     // below it are the entries the listing shows in lower case.
     std::size_t kept = 0;
     if (!listed_.empty() && path.compare(0, listed_.size(), listed_) == 0 &&
-        (path.size() == listed_.size() || listed_.back() == '/' || path[listed_.size()] == '/')) {
+        (path.size() == listed_.size() || isSeparator(listed_.back()) ||
+         isSeparator(path[listed_.size()]))) {
         kept = listed_.size();
     }
     std::string shown = printableText(std::string_view(path).substr(0, kept));
@@ -53,8 +60,8 @@ const std::string& LineWriter::shownFolder(const std::string& folder) {
     if (!haveBlock_ || folder != blockFolder_) {
         blockFolder_ = folder;
         blockShown_ = shownPath(folder);
-        if (blockShown_.empty() || blockShown_.back() != '/') {
-            blockShown_ += '/';
+        if (blockShown_.empty() || !isSeparator(blockShown_.back())) {
+            blockShown_ += platform::pathSeparator();
         }
         haveBlock_ = true;
     }
@@ -73,8 +80,9 @@ void LineWriter::writeHeading(const std::string& folder) {
     out_.endLine();
     out_.write(" Directory of ");
     const std::string& shown = shownFolder(folder);
-    // Without the separator shownFolder puts after it (kept for "/").
-    out_.line(std::string_view(shown).substr(0, shown.size() > 1 ? shown.size() - 1 : 1));
+    // Without the separator shownFolder puts after it (a root keeps its own).
+    const bool root = !folder.empty() && isSeparator(folder.back());
+    out_.line(root ? std::string_view(shown) : std::string_view(shown).substr(0, shown.size() - 1));
     out_.endLine();
 }
 

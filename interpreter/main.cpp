@@ -7,6 +7,7 @@
 #include "interpreter/interpreter.h"
 #include "interpreter/problem_window_start.h"
 #include "platform/process.h"
+#include "platform/program_directory.h"
 
 #include <clocale>
 #include <csignal>
@@ -15,16 +16,19 @@
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     ::tzset();
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
 
     sorvane::cmd::Interpreter interpreter([](const std::vector<std::string>& command, bool wait) {
         return wait ? sorvane::platform::runAndWait(command)
-                    : sorvane::platform::startDetached(command);
+                    : sorvane::platform::startProgram(command);
     });
-    if (argc != 2) {
+    std::vector<std::string> args = sorvane::platform::programArguments(argc, argv);
+    if (args.size() != 2) {
         interpreter.problems().report("Usage: sorvane-cmd SCRIPT");
     } else {
-        interpreter.runScriptFile(argv[1]);
+        interpreter.runScriptFile(args[1]);
     }
     const auto& problems = interpreter.problems().all();
     if (problems.empty()) {

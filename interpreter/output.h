@@ -15,7 +15,14 @@ namespace sorvane::cmd {
 // first one is the reason returned by error().
 class Output {
 public:
-    explicit Output(int fd) : fd_(fd) { buffer_.reserve(kCapacity); }
+    // Text is the interpreter's UTF-8 with "\n" line ends, written as the
+    // system's text files hold it (on Windows: the ANSI code page, CR LF);
+    // Bytes are written as they are (a copied file).
+    enum Content { Text, Bytes };
+
+    explicit Output(int fd, Content content = Text) : fd_(fd), content_(content) {
+        buffer_.reserve(kCapacity);
+    }
     ~Output() { flush(); }
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
@@ -36,7 +43,7 @@ public:
         }
         buffer_.push_back(c);
     }
-    // Listings are Linux text files: lines end in LF.
+    // The line end of a text; the system's own where it differs.
     void endLine() { put('\n'); }
     void line(std::string_view text) {
         write(text);
@@ -50,6 +57,7 @@ private:
     void writeAll(std::string_view text);
 
     int fd_;
+    [[maybe_unused]] Content content_; // POSIX text files need no conversion
     std::string buffer_;
     std::string error_;
 };

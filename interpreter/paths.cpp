@@ -11,19 +11,21 @@ namespace sorvane::cmd {
 SpecTarget resolveSpec(std::string spec, const std::string& cwd,
                        bool (*isDirectory)(const std::string& path)) {
     std::replace(spec.begin(), spec.end(), '\\', '/');
-    std::string absolute = !spec.empty() && spec.front() == '/' ? spec : cwd + "/" + spec;
     bool endsInSeparator = !spec.empty() && spec.back() == '/';
-    std::string whole = platform::absoluteCleanPath(absolute, "/");
+    // The system decides what is absolute: "/x" on POSIX; "C:/x",
+    // "//server/share/x" and "/x" (on the current drive) on Windows.
+    std::string whole = platform::absoluteCleanPath(spec, cwd);
     if (spec.empty() || endsInSeparator || (!platform::hasWildcard(spec) && isDirectory(whole))) {
         return {whole, "*"};
     }
     // The last part as written is the pattern; ".." and "." name folders.
-    std::size_t slash = absolute.rfind('/');
-    std::string last = absolute.substr(slash + 1);
+    std::size_t slash = spec.rfind('/');
+    std::string last = slash == std::string::npos ? spec : spec.substr(slash + 1);
     if (last == "." || last == "..") {
         return {whole, "*"};
     }
-    return {platform::absoluteCleanPath(absolute.substr(0, slash), "/"), last};
+    std::string folder = slash == std::string::npos ? std::string() : spec.substr(0, slash + 1);
+    return {platform::absoluteCleanPath(folder, cwd), last};
 }
 
 } // namespace sorvane::cmd

@@ -1,12 +1,11 @@
 // The page layout of printed listings, their pages, and the title of a
 // printed file.
 #include "interpreter/cmd_test_support.h"
+#include "interpreter/file_access.h"
 #include "interpreter/printer.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <unistd.h>
 
 namespace sorvane::cmd {
 namespace {
@@ -141,9 +140,10 @@ TEST(ListingFileTitle, IsTheFolderTheHeadingNames) {
     test::TempDir folder;
     auto titleOf = [&](const std::string& text) {
         testing::writeFile(folder / "f.txt", text);
-        int fd = ::open((folder / "f.txt").c_str(), O_RDONLY | O_CLOEXEC);
+        bool regular = false;
+        int fd = openSource((folder / "f.txt").string(), &regular);
         std::string title = listingFileTitle(fd, "PrintDirectory.txt");
-        ::close(fd);
+        closeFile(fd);
         return title;
     };
     EXPECT_EQ(titleOf(" Volume on / has no label.\r\n\r\n Directory of /home/a b\r\n"

@@ -11,7 +11,8 @@ namespace sorvane::cmd {
 // Whether the run has a display to show a window on (X11 or Wayland).
 bool haveDisplay();
 
-// The file name of the problem window's program, beside sorvane-cmd.
+// The file name of the problem window's program, beside sorvane-cmd (POSIX;
+// on Windows the system's message box is the window).
 const char* problemWindowFileName();
 
 // Shows the problems in the window and returns when it is closed. When the

@@ -29,11 +29,9 @@ bool later(const ReadAhead::Task* a, const ReadAhead::Task* b) {
 } // namespace
 
 ReadAhead::ReadAhead(const DirOptions& options, unsigned workers, std::size_t mostWaitingEntries)
-    : options_(options), ownScanner_(options), mostWaitingEntries_(mostWaitingEntries) {
+    : options_(options), ownScanner_(options), mostWaitingEntries_(mostWaitingEntries),
+      workers_(workers) {
     threads_.reserve(workers);
-    for (unsigned i = 0; i < workers; ++i) {
-        threads_.emplace_back([this] { work(); });
-    }
 }
 
 ReadAhead::~ReadAhead() {
@@ -67,6 +65,11 @@ ReadAhead::Task* ReadAhead::schedule(std::vector<std::uint32_t> order, FolderHan
                                    [](const Task* a, const Task* b) { return later(a, b); });
         queue_.insert(at, task);
         ++pending_;
+        // A small tree needs few threads: one more starts only when more
+        // folders wait than idle workers can take.
+        if (threads_.size() < workers_ && queue_.size() > idle_) {
+            threads_.emplace_back([this] { work(); });
+        }
     }
     wake_.notify_one();
     return task;
@@ -127,9 +130,11 @@ void ReadAhead::work() {
     FolderScanner scanner(options_);
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
+        ++idle_;
         wake_.wait(lock, [this] {
             return stopping_ || (!queue_.empty() && pendingEntries_ < mostWaitingEntries_);
         });
+        --idle_;
         if (stopping_) {
             return;
         }

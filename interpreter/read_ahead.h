@@ -34,7 +34,8 @@ public:
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    unsigned workers() const { return static_cast<unsigned>(threads_.size()); }
+    // The worker threads there may be; each is started when first needed.
+    unsigned workers() const { return workers_; }
 
     // Schedules the folder at path to be read: opened at relative below the
     // open folder base, or by its whole path when base is kNoFolder. order
@@ -66,6 +67,8 @@ private:
     std::size_t pendingEntries_ = 0;
     const std::size_t mostWaitingEntries_;
     bool stopping_ = false;
+    const unsigned workers_;
+    unsigned idle_ = 0; // workers waiting for a task
     std::vector<std::thread> threads_;
 };
 

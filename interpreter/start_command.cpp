@@ -1,17 +1,11 @@
 #include "interpreter/start_command.h"
 
-#include <cstdlib>
+#include "platform/program_directory.h"
+
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace sorvane::cmd {
 namespace {
-
-bool exists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
 
 // "mailto:x", "https://...": a scheme of two or more letters, then a colon.
 bool looksLikeAddress(const std::string& text) {
@@ -33,15 +27,6 @@ bool looksLikeAddress(const std::string& text) {
 std::string notFound(const std::string& name) {
     return "Cannot find '" + name +
            "'. Make sure you typed the name correctly, and then try again.";
-}
-
-std::string backslashesToSlashes(std::string text) {
-    for (char& c : text) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    return text;
 }
 
 } // namespace
@@ -68,16 +53,7 @@ StartPlan planStart(const std::vector<Word>& words) {
     std::string program = programWord.text;
     std::size_t argsFrom = first + 1;
 
-    auto open = [&](const std::string& target) {
-        auto opener = findProgram("xdg-open");
-        if (!opener) {
-            plan.problem = "Cannot open '" + target +
-                           "': no desktop application is set up to open it (xdg-open is missing).";
-            return;
-        }
-        plan.argv = {*opener, target};
-        plan.opened = target;
-    };
+    auto open = [&](const std::string& target) { planDocumentOpen(target, plan); };
 
     std::optional<std::string> resolved = findProgram(program);
     if (!resolved && !programWord.quoted) {
@@ -86,7 +62,9 @@ StartPlan planStart(const std::vector<Word>& words) {
         for (std::size_t i = first + 1; i < words.size() && !words[i].quoted; ++i) {
             joined += ' ';
             joined += words[i].text;
-            if (joined.find('/') != std::string::npos && isExecutableFile(joined)) {
+            bool isPath = joined.find('/') != std::string::npos ||
+                          joined.find(platform::pathSeparator()) != std::string::npos;
+            if (isPath && isExecutableFile(joined)) {
                 resolved = joined;
                 argsFrom = i + 1;
                 break;
@@ -105,14 +83,14 @@ StartPlan planStart(const std::vector<Word>& words) {
             plan.problem = notFound(program);
             return plan;
         }
-        open(backslashesToSlashes(words[argsFrom].text));
+        open(viewerArgumentPath(words[argsFrom].text));
         return plan;
     }
     if (looksLikeAddress(program)) {
         open(program);
         return plan;
     }
-    if (exists(program)) {
+    if (pathExists(program)) {
         open(program);
         return plan;
     }
@@ -129,7 +107,8 @@ void runStart(const std::vector<Word>& words, const Launcher& launch, Problems& 
     if (plan.argv.empty()) {
         return;
     }
-    auto error = launch(plan.argv, plan.opened.has_value());
+    auto error =
+        plan.shellOpen ? shellOpen(*plan.opened) : launch(plan.argv, plan.opened.has_value());
     if (!error) {
         return;
     }

@@ -32,11 +32,22 @@ bool isWindowsViewerName(const std::string& name);
 struct StartPlan {
     std::vector<std::string> argv; // empty when there is nothing to start
     std::optional<std::string> problem;
-    // What the desktop's opener (xdg-open) is asked to open, when argv is
-    // the opener: it is waited for, since only its exit status tells
-    // whether any program opened the file.
+    // What the desktop's opener is asked to open: with xdg-open (argv is
+    // the opener) it is waited for, since only its exit status tells whether
+    // any program opened the file; on Windows the shell opens it with the
+    // application associated with it (shellOpen).
     std::optional<std::string> opened;
+    bool shellOpen = false;
 };
+
+// The system's own part of start: how a document or address is opened with
+// its default application (xdg-open on POSIX, the shell on Windows); how a
+// file named after a Windows viewer name is written; whether a path exists.
+void planDocumentOpen(const std::string& target, StartPlan& plan);
+std::string viewerArgumentPath(const std::string& text);
+bool pathExists(const std::string& path);
+// Opens the document with its associated application; the reason on failure.
+std::optional<std::string> shellOpen(const std::string& document);
 
 // start [""] PROGRAM ARGS...: a quoted first word followed by more words is
 // the window title and is ignored; an unquoted first word is the program even

@@ -56,6 +56,7 @@ TEST(ParseDosAttrib, ReadsOnlyTheTextForm) {
     EXPECT_EQ(parseDosAttrib(std::string("\x03\x00\x04\x00", 4)), std::nullopt);
 }
 
+#ifndef _WIN32
 bool fakeIsDirectory(const std::string& path) {
     return path == "/" || path == "/home" || path == "/home/u" || path == "/home/u/My Docs";
 }
@@ -87,6 +88,42 @@ TEST(ResolveSpec, SplitsFolderAndPattern) {
         EXPECT_EQ(target.pattern, c.pattern) << c.spec;
     }
 }
+
+#else
+bool windowsIsDirectory(const std::string& path) {
+    return path == "C:\\Users\\u\\My Docs" || path == "D:\\" || path == "\\\\server\\share\\docs";
+}
+
+// On Windows the folders come in the system's own form: drive letters,
+// backslashes, shares.
+TEST(ResolveSpec, WindowsDrivesAndShares) {
+    struct Case {
+        const char* spec;
+        const char* folder;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {"C:\\Users\\u\\My Docs", "C:\\Users\\u\\My Docs", "*"},
+        {"C:/Users/u/My Docs/", "C:\\Users\\u\\My Docs", "*"},
+        {"C:\\Users\\u\\*.txt", "C:\\Users\\u", "*.txt"},
+        {"C:\\*.*", "C:\\", "*.*"},
+        {"C:\\", "C:\\", "*"},
+        {"D:", "D:\\", "*"},
+        {"\\Windows\\*.ini", "C:\\Windows", "*.ini"},
+        {"..\\..\\..\\..\\x", "C:\\", "x"},
+        {"My Docs", "C:\\Users\\u\\My Docs", "*"},
+        {"*.c", "C:\\Users\\u", "*.c"},
+        {"", "C:\\Users\\u", "*"},
+        {"\\\\server\\share\\docs", "\\\\server\\share\\docs", "*"},
+        {"\\\\server\\share\\docs\\*.doc", "\\\\server\\share\\docs", "*.doc"},
+    };
+    for (const auto& c : cases) {
+        SpecTarget target = resolveSpec(c.spec, "C:\\Users\\u", windowsIsDirectory);
+        EXPECT_EQ(target.folder, c.folder) << c.spec;
+        EXPECT_EQ(target.pattern, c.pattern) << c.spec;
+    }
+}
+#endif
 
 } // namespace
 } // namespace sorvane::cmd

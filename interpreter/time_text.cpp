@@ -55,7 +55,13 @@ const TimeText::Minute& TimeText::lookUp(std::time_t when) {
     slot.minute = minute;
     std::tm local{};
     if (!toLocalTime(when, local)) {
-        local = std::tm{};
+        // A moment the C library cannot place (Windows' own has no local time
+        // before 1970): neither date nor time.
+        slot.text.assign(formats_.dateWidth, ' ');
+        slot.dateEnd = slot.text.size();
+        slot.text += "  ";
+        slot.text.append(formats_.timeWidth, ' ');
+        return slot;
     }
     char buffer[128];
     long long dayKey = static_cast<long long>(local.tm_year) * 400 + local.tm_yday;

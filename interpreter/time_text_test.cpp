@@ -16,18 +16,26 @@ public:
         if (const char* old = std::getenv("TZ")) {
             old_ = old;
         }
-        ::setenv("TZ", zone, 1);
-        ::tzset();
+        setZone(zone);
     }
-    ~TimeZone() {
-        if (old_) {
-            ::setenv("TZ", old_->c_str(), 1);
+    ~TimeZone() { setZone(old_ ? old_->c_str() : nullptr); }
+
+private:
+    // nullptr removes the variable.
+    static void setZone(const char* zone) {
+#ifdef _WIN32
+        _putenv_s("TZ", zone ? zone : "");
+#else
+        if (zone) {
+            ::setenv("TZ", zone, 1);
         } else {
             ::unsetenv("TZ");
         }
+#endif
         ::tzset();
     }
 
+public:
 private:
     std::optional<std::string> old_;
 };

@@ -40,6 +40,7 @@ TEST(FileDialog, CancelIsReportedAsTheCancelCodeOnlyWhenAskedFor) {
 const QString kViewerFilter =
     QStringLiteral("Executable Files (*.exe,*.com,*.bat)|*.exe;*.com;*.bat|All Files (*.*)|*.*");
 
+#ifndef Q_OS_WIN
 void makeFile(const QString& path, QFile::Permissions permissions) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -74,7 +75,6 @@ std::set<std::string> listedNames(QFileDialog& dialog, const QString& folder) {
     return names;
 }
 
-#ifndef Q_OS_WIN
 TEST(FileDialog, TheProgramsFilterShowsWhatMayBeExecutedAndFolders) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 namespace sorvane::platform {
 namespace {

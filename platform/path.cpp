@@ -24,6 +24,42 @@ std::string toUtf8(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+// The length of "\\server\share" at the start of a Windows path (either
+// separator), 0 where there is none: GCC 12's std::filesystem takes no share
+// for a root. Always 0 on POSIX, where "//server" is a plain absolute path.
+std::size_t shareRootLength(std::string_view path) {
+    if (fs::path::preferred_separator != '\\' || path.size() < 3 || !isSeparator(path[0]) ||
+        !isSeparator(path[1]) || isSeparator(path[2])) {
+        return 0;
+    }
+    std::size_t server = 2;
+    while (server < path.size() && !isSeparator(path[server])) {
+        ++server;
+    }
+    std::size_t share = server + 1;
+    while (share < path.size() && !isSeparator(path[share])) {
+        ++share;
+    }
+    return share > server + 1 ? share : 0;
+}
+
+// A path on a share made clean below the share's root, which ".." never
+// leaves; the share's root itself keeps its separator ("\\server\share\").
+std::string cleanSharePath(std::string_view path, std::size_t rootLength) {
+    std::string root(path.substr(0, rootLength));
+    for (char& c : root) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    std::string rest =
+        toUtf8(fromUtf8("\\" + std::string(path.substr(rootLength))).lexically_normal());
+    while (rest.size() > 1 && rest.back() == '\\') {
+        rest.pop_back();
+    }
+    return root + rest;
+}
+
 } // namespace
 
 std::string joinPath(std::string_view directory, std::string_view name) {
@@ -38,6 +74,17 @@ std::string joinPath(std::string_view directory, std::string_view name) {
 }
 
 std::string absoluteCleanPath(std::string_view path, std::string_view base) {
+    if (std::size_t share = shareRootLength(path)) {
+        return cleanSharePath(path, share);
+    }
+    if (std::size_t share = shareRootLength(base); share && !fromUtf8(path).has_root_name()) {
+        // Relative to a folder on a share, or to the share's root ("\\x").
+        const fs::path relative = fromUtf8(path);
+        std::string whole = relative.has_root_directory()
+                                ? std::string(base.substr(0, share)) + std::string(path)
+                                : joinPath(base, path);
+        return cleanSharePath(whole, share);
+    }
     // operator/ keeps an absolute path as it is and puts a relative one
     // below base.
     fs::path clean = (fromUtf8(base) / fromUtf8(path)).lexically_normal();
@@ -54,6 +101,9 @@ std::string absoluteCleanPath(std::string_view path, std::string_view base) {
 }
 
 std::string parentPath(std::string_view path) {
+    if (std::size_t share = shareRootLength(path)) {
+        return cleanSharePath(std::string(path) + "\\..", share);
+    }
     const fs::path whole = fromUtf8(path);
     if (!whole.has_relative_path()) {
         return std::string(path);

@@ -62,22 +62,34 @@ TEST(Path, AbsoluteCleanPath) {
         {"..\\pics", "D:\\base\\pics"},
         {"", "D:\\base\\dir"},
         {"C:\\caf\xc3\xa9\\x", "C:\\caf\xc3\xa9\\x"},
+        {"\\Windows", "D:\\Windows"}, // the base's drive
+        {"\\\\server\\share\\docs", "\\\\server\\share\\docs"},
+        {"//server/share/docs/../x", "\\\\server\\share\\x"},
+        {"\\\\server\\share\\..\\..", "\\\\server\\share\\"}, // never above the share
+        {"\\\\server\\share", "\\\\server\\share\\"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(absoluteCleanPath(c.path, "D:\\base\\dir"), c.clean) << c.path;
     }
+    // Relative to a folder on a share.
+    EXPECT_EQ(absoluteCleanPath("..\\x", "\\\\srv\\data\\docs"), "\\\\srv\\data\\x");
+    EXPECT_EQ(absoluteCleanPath("\\x", "\\\\srv\\data\\docs"), "\\\\srv\\data\\x");
+    EXPECT_EQ(absoluteCleanPath("..\\..", "\\\\srv\\data\\docs"), "\\\\srv\\data\\");
 }
 
 TEST(Path, ParentOfACleanPath) {
     EXPECT_EQ(parentPath("C:\\"), "C:\\");
     EXPECT_EQ(parentPath("C:\\Users"), "C:\\");
     EXPECT_EQ(parentPath("C:\\Users\\me"), "C:\\Users");
+    EXPECT_EQ(parentPath("\\\\srv\\data\\docs"), "\\\\srv\\data\\");
+    EXPECT_EQ(parentPath("\\\\srv\\data\\"), "\\\\srv\\data\\");
 }
 
 TEST(Path, JoinPutsOneSeparatorBetween) {
     EXPECT_EQ(joinPath("C:\\", "Windows"), "C:\\Windows");
     EXPECT_EQ(joinPath("C:\\Users", "me"), "C:\\Users\\me");
     EXPECT_EQ(joinPath("C:/Users/", "me"), "C:/Users/me");
+    EXPECT_EQ(joinPath("\\\\server\\share", "*.*"), "\\\\server\\share\\*.*");
 }
 #endif
 

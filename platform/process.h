@@ -25,6 +25,11 @@ std::optional<std::string> findProgram(const std::string& name);
 // started, std::nullopt on success.
 std::optional<std::string> startDetached(const std::vector<std::string>& argv);
 
+// Starts argv detached as startDetached does, but on Windows shown as the
+// program itself chooses, as a command interpreter's `start` does: for the
+// viewer a listing starts, which is there to be read.
+std::optional<std::string> startProgram(const std::vector<std::string>& argv);
+
 // Starts argv as startDetached does, waits for it to end and returns why it
 // failed: the reason it could not be started, or the status it ended with
 // ("ended with status 3") when that was not 0.

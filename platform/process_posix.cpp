@@ -219,6 +219,11 @@ std::optional<std::string> startDetached(const std::vector<std::string>& argv) {
     return std::nullopt;
 }
 
+std::optional<std::string> startProgram(const std::vector<std::string>& argv) {
+    // No window to show or hide: the same detached start.
+    return startDetached(argv);
+}
+
 std::optional<std::string> runAndWait(const std::vector<std::string>& argv) {
     ProcessOptions options;
     options.newSession = true;

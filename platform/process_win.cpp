@@ -53,9 +53,10 @@ std::optional<std::string> findProgram(const std::string& name) {
 
 namespace {
 
-// Starts argv minimised without the focus; *process gets its handle when
-// wanted, otherwise the handle is closed.
-std::optional<std::string> startMinimised(const std::vector<std::string>& argv, HANDLE* process) {
+// Starts argv, minimised without the focus or shown as it chooses; *process
+// gets its handle when wanted, otherwise the handle is closed.
+std::optional<std::string> startWith(const std::vector<std::string>& argv, HANDLE* process,
+                                     bool minimised = true) {
     if (argv.empty() || argv.front().empty()) {
         return std::string("no program named");
     }
@@ -68,8 +69,10 @@ std::optional<std::string> startMinimised(const std::vector<std::string>& argv, 
     }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_SHOWMINNOACTIVE; // minimised, the focus stays here
+    if (minimised) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = SW_SHOWMINNOACTIVE; // minimised, the focus stays here
+    }
     PROCESS_INFORMATION started{};
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
                         CREATE_NEW_CONSOLE | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup,
@@ -88,12 +91,16 @@ std::optional<std::string> startMinimised(const std::vector<std::string>& argv, 
 } // namespace
 
 std::optional<std::string> startDetached(const std::vector<std::string>& argv) {
-    return startMinimised(argv, nullptr);
+    return startWith(argv, nullptr);
+}
+
+std::optional<std::string> startProgram(const std::vector<std::string>& argv) {
+    return startWith(argv, nullptr, false);
 }
 
 std::optional<std::string> runAndWait(const std::vector<std::string>& argv) {
     HANDLE process = nullptr;
-    if (auto error = startMinimised(argv, &process)) {
+    if (auto error = startWith(argv, &process)) {
         return error;
     }
     WaitForSingleObject(process, INFINITE);

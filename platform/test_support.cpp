@@ -6,7 +6,9 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <cerrno>
 #include <sys/wait.h>
 #endif
@@ -14,11 +16,57 @@
 namespace fs = std::filesystem;
 
 namespace sorvane::test {
+namespace {
+
+#ifdef _WIN32
+// Removes a folder with everything in it, however deep (path in the "\\?\"
+// form); read-only and hidden entries are made plain first. True when it is
+// gone.
+bool removeTree(const std::wstring& path) {
+    WIN32_FIND_DATAW found{};
+    HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") {
+                continue;
+            }
+            const std::wstring entry = path + L"\\" + name;
+            SetFileAttributesW(entry.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                removeTree(entry);
+            } else {
+                DeleteFileW(entry.c_str());
+            }
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+    }
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    return RemoveDirectoryW(path.c_str()) ||
+           GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+#endif
+
+// Where the folders are made: SORVANE_TEST_TMPDIR when set (the Windows tests
+// under Wine put their fixtures on the Linux side with it, a Z: path), else
+// the system's temporary folder.
+fs::path temporaryBase() {
+#ifdef _WIN32
+    wchar_t buffer[MAX_PATH + 1] = L"";
+    DWORD length = GetEnvironmentVariableW(L"SORVANE_TEST_TMPDIR", buffer, MAX_PATH + 1);
+    if (length > 0 && length <= MAX_PATH) {
+        return fs::path(buffer).make_preferred();
+    }
+#endif
+    return fs::temp_directory_path();
+}
+
+} // namespace
 
 // The folder is made by this process alone: creating a folder fails when the
 // name is taken, and then another random name is tried.
 TempDir::TempDir() {
-    const fs::path base = fs::temp_directory_path();
+    const fs::path base = temporaryBase();
     std::random_device seed;
     std::mt19937_64 random(seed());
     const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -37,6 +85,16 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+#ifdef _WIN32
+    // A file stays in use for a moment after the program that had it open
+    // has ended (its console host lets go of the handles last): the removal
+    // is tried again until it is done, up to a deadline.
+    const std::wstring folder = L"\\\\?\\" + path_.wstring();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!removeTree(folder) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+#else
     std::error_code ignored;
     // Folders a test made read-only must be writable again to be emptied.
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -48,6 +106,7 @@ TempDir::~TempDir() {
         }
     }
     fs::remove_all(path_, ignored);
+#endif
 }
 
 std::string readFile(const fs::path& path) {

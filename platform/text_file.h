@@ -36,16 +36,17 @@ bool isRegularFile(const std::string& path);
 // Deletes the file; returns the reason on failure.
 FileError removeFile(const std::string& path);
 
-#ifndef _WIN32
 // The reason given for a name that holds something other than a regular file.
 inline constexpr const char* kNotARegularFile = "it is not a regular file";
 
+#ifndef _WIN32
 // The permission bits that new files lose, read once at start-up.
 unsigned fileCreationMask();
 
 // The path a write to path lands on: path itself, or the end of the chain of
 // links it starts. std::nullopt with *error set for a circle of links.
 std::optional<std::string> followLinks(const std::string& path, std::string* error);
+#endif
 
 // A new file being written in place of another. It has no name until
 // commit() (or, where the file system cannot make unnamed files, a name of
@@ -84,6 +85,5 @@ private:
     std::string target_;
     std::string temporary_; // the name of its own, where it has one
 };
-#endif
 
 } // namespace sorvane::platform

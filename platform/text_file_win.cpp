@@ -1,7 +1,10 @@
 #include "platform/text_file.h"
 #include "platform/windows_text.h"
 
+#include <fcntl.h>
 #include <fstream>
+#include <io.h>
+#include <random>
 
 namespace sorvane::platform {
 namespace {
@@ -90,6 +93,118 @@ FileError removeFile(const std::string& path) {
         return win::lastErrorText();
     }
     return std::nullopt;
+}
+
+ReplacementFile::~ReplacementFile() {
+    close();
+}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : fd_(other.fd_), committed_(other.committed_), target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)) {
+    other.fd_ = -1;
+}
+
+ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        committed_ = other.committed_;
+        target_ = std::move(other.target_);
+        temporary_ = std::move(other.temporary_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+// Windows has no unnamed files: the new file has a name of its own beside the
+// target from the start, and may be renamed while open (FILE_SHARE_DELETE).
+ReplacementFile ReplacementFile::create(const std::string& path, std::string* error,
+                                        bool* notRegular) {
+    ReplacementFile file;
+    if (notRegular) {
+        *notRegular = false;
+    }
+    DWORD attributes = GetFileAttributesW(win::widen(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
+        if (notRegular) {
+            *notRegular = true;
+        }
+        if (error) {
+            *error = kNotARegularFile;
+        }
+        return file;
+    }
+    if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        // Reserved device names ("NUL", "COM1") and the like.
+        if (notRegular) {
+            *notRegular = true;
+        }
+        if (error) {
+            *error = win::lastErrorText();
+        }
+        return file;
+    }
+    std::random_device seed;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%06x.new", static_cast<unsigned>(seed() & 0xFFFFFF));
+        std::string name = path + suffix;
+        HANDLE handle = CreateFileW(win::widen(name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS) {
+                continue;
+            }
+            if (error) {
+                *error = win::lastErrorText();
+            }
+            return file;
+        }
+        int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+        if (fd < 0) {
+            CloseHandle(handle);
+            DeleteFileW(win::widen(name).c_str());
+            if (error) {
+                *error = "no file descriptor left";
+            }
+            return file;
+        }
+        file.fd_ = fd;
+        file.target_ = path;
+        file.temporary_ = name;
+        return file;
+    }
+    if (error) {
+        *error = "no free name for a new file beside it";
+    }
+    return file;
+}
+
+FileError ReplacementFile::commit() {
+    if (fd_ < 0 || committed_) {
+        return std::string("the file is not open");
+    }
+    if (!MoveFileExW(win::widen(temporary_).c_str(), win::widen(target_).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return win::lastErrorText();
+    }
+    committed_ = true;
+    return std::nullopt;
+}
+
+void ReplacementFile::close() {
+    if (fd_ < 0) {
+        return;
+    }
+    _close(fd_);
+    fd_ = -1;
+    if (!committed_ && !temporary_.empty()) {
+        DeleteFileW(win::widen(temporary_).c_str());
+    }
+    temporary_.clear();
 }
 
 } // namespace sorvane::platform
