@@ -41,6 +41,15 @@ public:
     QLineEdit* textDirectory;
 };
 
+// Several expectations are written for POSIX paths: the root "/", "/"
+// between names, mount points as the drives. On Windows those tests are
+// skipped until they have expectations for drive letters.
+#ifdef _WIN32
+#define SKIP_WHERE_PATHS_ARE_POSIX() GTEST_SKIP() << "expectations written for POSIX paths"
+#else
+#define SKIP_WHERE_PATHS_ARE_POSIX() (void)0
+#endif
+
 class ChooseDirectory : public ::testing::Test {
 protected:
     ChooseDirectory() {
@@ -171,6 +180,7 @@ TEST_F(ChooseDirectory, WindowAndControlsAsDesigned) {
 }
 
 TEST_F(ChooseDirectory, OpensAtTheDirectoryWithItsParentsFilesAndDrive) {
+    SKIP_WHERE_PATHS_ARE_POSIX();
     openChooser(alpha + "/*.*");
     EXPECT_EQ(chooser->folderList->path(), alpha);
     EXPECT_EQ(chooser->drvList->drive(), dir.str().c_str());
@@ -195,6 +205,7 @@ TEST_F(ChooseDirectory, OpensAtTheDirectoryWithItsParentsFilesAndDrive) {
 }
 
 TEST_F(ChooseDirectory, ChoosingADirectoryAndPatternWritesTheMainWindowText) {
+    SKIP_WHERE_PATHS_ARE_POSIX();
     openChooser(alpha);
     typePattern("*.txt");
     EXPECT_EQ(chooser->txtSearchSpec->text(), "*.txt"); // typing replaced the whole text
@@ -215,6 +226,7 @@ TEST_F(ChooseDirectory, ChoosingADirectoryAndPatternWritesTheMainWindowText) {
 }
 
 TEST_F(ChooseDirectory, DoubleClickAndEnterOpenADirectory) {
+    SKIP_WHERE_PATHS_ARE_POSIX();
     openChooser(alpha);
     doubleClickEntry(alpha + "/Zeta");
     EXPECT_EQ(chooser->folderList->path(), alpha + "/Zeta");
@@ -232,6 +244,7 @@ TEST_F(ChooseDirectory, DoubleClickAndEnterOpenADirectory) {
 }
 
 TEST_F(ChooseDirectory, RootGivesNoDoubledSeparator) {
+    SKIP_WHERE_PATHS_ARE_POSIX();
     openChooser(alpha);
     typePattern("*.TXT");
     doubleClickEntry("/");
@@ -243,6 +256,7 @@ TEST_F(ChooseDirectory, RootGivesNoDoubledSeparator) {
 }
 
 TEST_F(ChooseDirectory, DriveThatCannotBeReadLeavesBothListsWhereTheyWere) {
+    SKIP_WHERE_PATHS_ARE_POSIX();
     openChooser(alpha);
     typePattern("*.txt");
     const QStringList filesBefore = files();
@@ -269,6 +283,7 @@ TEST_F(ChooseDirectory, DriveThatCannotBeReadLeavesBothListsWhereTheyWere) {
 }
 
 TEST_F(ChooseDirectory, DirectoryThatCannotBeReadLeavesTheListsWhereTheyWere) {
+    SKIP_WHERE_PATHS_ARE_POSIX();
     openChooser(alpha);
     const int entriesBefore = chooser->folderList->entryCount();
     clickEntry(alpha + "/Sub");
@@ -334,6 +349,7 @@ TEST_F(ChooseDirectory, PatternBoxSelectsItsWholeTextOnFocus) {
 }
 
 TEST_F(ChooseDirectory, SecondShowingKeepsTheStateOfThePreviousUse) {
+    SKIP_WHERE_PATHS_ARE_POSIX();
     openChooser(alpha);
     typePattern("*.txt");
     doubleClickEntry(alpha + "/Sub");
@@ -365,6 +381,7 @@ TEST_F(ChooseDirectory, SecondShowingKeepsTheStateOfThePreviousUse) {
 }
 
 TEST_F(ChooseDirectory, TextThatNamesNoDirectoryOpensAtTheNearestFolder) {
+    SKIP_WHERE_PATHS_ARE_POSIX();
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(q(dir / "beta")));
     const struct {

@@ -2,7 +2,10 @@
 #
 #   cmake --install build-windows --prefix build-windows/dist
 #
-#   sorvane.exe, sorvane-cmd.exe, sorvane-problems.exe   the programs
+#   sorvane.exe, sorvane-cmd.exe                        the programs (the
+#                                                       interpreter shows its
+#                                                       problems in the
+#                                                       system's message box)
 #   Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll             Qt
 #   libstdc++-6.dll, libgcc_s_seh-1.dll,                the C++ runtime Qt uses
 #   libwinpthread-1.dll
@@ -30,11 +33,9 @@ set(platform_plugin $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>)
 set(style_plugin $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>)
 
 set(programs sorvane)
-foreach(program sorvane-cmd sorvane-problems)
-    if(TARGET ${program})
-        list(APPEND programs ${program})
-    endif()
-endforeach()
+if(TARGET sorvane-cmd)
+    list(APPEND programs sorvane-cmd)
+endif()
 
 install(TARGETS ${programs} RUNTIME DESTINATION .)
 install(FILES ${qt_dlls} ${SORVANE_WINDOWS_RUNTIME} DESTINATION .)
