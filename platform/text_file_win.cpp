@@ -50,13 +50,22 @@ FileError replaceTextFileAtomically(const std::string& path, const std::string& 
         DeleteFileW(temporary.c_str());
         return error;
     }
-    if (!MoveFileExW(temporary.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        FileError error = win::lastErrorText();
-        DeleteFileW(temporary.c_str());
-        return error;
+    // Windows refuses to replace a file that is open, and another program
+    // may hold the old one for a moment (the interpreter reading the previous
+    // script, a viewer loading the listing): try again for up to a second.
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(temporary.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return std::nullopt;
+        }
+        DWORD code = GetLastError();
+        if (attempt == 100 || (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION)) {
+            FileError error = win::lastErrorText(code);
+            DeleteFileW(temporary.c_str());
+            return error;
+        }
+        Sleep(10);
     }
-    return std::nullopt;
 }
 
 FileError writeTextFile(const std::string& path, const std::string& text) {
