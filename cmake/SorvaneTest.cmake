@@ -1,14 +1,16 @@
 # Windows tests run under Wine in the build's own Wine prefix: one test makes
 # the prefix ready before the others start, one ends its wineserver after.
 if(WIN32 AND CMAKE_CROSSCOMPILING AND SORVANE_WINEPREFIX)
+    file(MAKE_DIRECTORY ${SORVANE_WINEPREFIX}-tmp)
     set(SORVANE_WINE_ENV env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX=${SORVANE_WINEPREFIX}
-        WINEDEBUG=-all)
+        TMPDIR=${SORVANE_WINEPREFIX}-tmp WINEDEBUG=-all)
     # No Mono or Gecko: nothing here needs them, and Wine would offer them.
     add_test(NAME wine_prefix_setup
              COMMAND ${SORVANE_WINE_ENV} WINEDLLOVERRIDES=mscoree,mshtml= wineboot -i)
     # Ends what the tests left running in the prefix; nothing running is fine.
     add_test(NAME wine_prefix_cleanup
-             COMMAND sh -c "WINEPREFIX=\"$1\" wineserver -k; exit 0" sh ${SORVANE_WINEPREFIX})
+             COMMAND sh -c "WINEPREFIX=\"$1\" TMPDIR=\"$1-tmp\" wineserver -k; exit 0" sh
+                     ${SORVANE_WINEPREFIX})
     set_tests_properties(wine_prefix_setup PROPERTIES FIXTURES_SETUP wine_prefix)
     set_tests_properties(wine_prefix_cleanup PROPERTIES FIXTURES_CLEANUP wine_prefix)
     set(SORVANE_TEST_FIXTURES wine_prefix)

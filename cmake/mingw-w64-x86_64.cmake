@@ -47,5 +47,8 @@ endif()
 set(SORVANE_WINEPREFIX "${SORVANE_WINEPREFIX}" CACHE PATH
     "Wine prefix in which the build's programs and tests run")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES SORVANE_WINEPREFIX)
+# Wine keeps its server's socket in a folder under TMPDIR that outlives the
+# prefix: the prefix gets a temporary folder of its own beside it.
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX=${SORVANE_WINEPREFIX} WINEDEBUG=-all wine)
+    env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX=${SORVANE_WINEPREFIX}
+    TMPDIR=${SORVANE_WINEPREFIX}-tmp WINEDEBUG=-all wine)

@@ -25,6 +25,9 @@ for tool in wine wineserver winepath wineboot xvfb-run xdotool; do
 done
 
 tmp=$(mktemp -d)
+# Wine keeps its server's socket in a folder under TMPDIR: keep it in ours.
+mkdir "$tmp/tmp"
+export TMPDIR="$tmp/tmp"
 # Wine takes its code pages from the locale: the ANSI one is then 1252.
 export LC_ALL=C.UTF-8
 export WINEPREFIX="$tmp/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
