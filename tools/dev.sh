@@ -88,7 +88,7 @@ run_tests() { # build-dir
 }
 
 # Built once per machine and reused: GoogleTest (and Qt) for Windows.
-windows_cache=${SORVANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sorvane-windows}
+windows_cache=${SORVANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache}/sorvane-windows}
 windows_toolchain=$repo/cmake/mingw-w64-x86_64.cmake
 
 # GoogleTest from Debian's sources, cross-built with the project's toolchain.

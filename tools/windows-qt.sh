@@ -22,7 +22,7 @@ if [ -z "$host_version" ]; then
 fi
 qt_version=${host_version%%+*}
 qt_version=${qt_version%%-*}
-cache=${SORVANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sorvane-windows}
+cache=${SORVANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache}/sorvane-windows}
 prefix=$cache/qt6-base-$qt_version-mingw64
 
 if [ "${1:-}" = --prefix ]; then
