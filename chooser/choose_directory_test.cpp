@@ -16,14 +16,43 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+#include <system_error>
+#include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace fs = std::filesystem;
+
+// Failures show texts as text.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace sorvane {
 namespace {
 
 QString q(const fs::path& path) {
     return QString::fromStdString(path.string());
+}
+
+// The system's separator between the names of a path.
+#ifdef _WIN32
+const QString kSeparator = QStringLiteral("\\");
+#else
+const QString kSeparator = QStringLiteral("/");
+#endif
+
+// A name within a folder, written as the system writes paths.
+QString below(const QString& folder, const QString& name) {
+    return folder + kSeparator + name;
+}
+
+// The root of the drive that holds an absolute path: "/" on POSIX, "C:\" on
+// Windows.
+QString rootOf(const fs::path& path) {
+    return q(path.root_name()) + kSeparator;
 }
 
 // The main window's part in the chooser: its directory text, with the window
@@ -41,15 +70,6 @@ public:
     QLineEdit* textDirectory;
 };
 
-// Several expectations are written for POSIX paths: the root "/", "/"
-// between names, mount points as the drives. On Windows those tests are
-// skipped until they have expectations for drive letters.
-#ifdef _WIN32
-#define SKIP_WHERE_PATHS_ARE_POSIX() GTEST_SKIP() << "expectations written for POSIX paths"
-#else
-#define SKIP_WHERE_PATHS_ARE_POSIX() (void)0
-#endif
-
 class ChooseDirectory : public ::testing::Test {
 protected:
     ChooseDirectory() {
@@ -63,17 +83,26 @@ protected:
             test::writeFile(dir / "Alpha" / name, "x");
         test::writeFile(dir / "Alpha" / "Sub" / "inner.txt", "x");
         alpha = q(dir / "Alpha");
+#ifdef _WIN32
+        chooseWindowsDrives();
+#else
         // The drives: the root, the temporary folder, and a drive whose mount
         // point has gone (a stick pulled out after the table was read).
         fs::create_directory(dir / "gone");
         fs::remove(dir / "gone");
-        chooser::testing::replaceMountTable([this] {
-            return std::vector<chooser::MountEntry>{
-                {"/", "ext4", "/dev/sda1", ""},
-                {dir.str(), "ext4", "/dev/sdb1", "DATA"},
-                {(dir / "gone").string(), "vfat", "/dev/sdc1", "STICK"},
-            };
-        });
+        dirDrive = q(dir.path());
+        otherDrive = "/";
+        goneDrive = q(dir / "gone");
+        drives = {"/", q(dir.path()), q(dir / "gone")};
+        towardsGone = Qt::Key_Down;
+        towardsOther = Qt::Key_Up;
+        mountTable = {
+            {"/", "ext4", "/dev/sda1", ""},
+            {dir.str(), "ext4", "/dev/sdb1", "DATA"},
+            {(dir / "gone").string(), "vfat", "/dev/sdc1", "STICK"},
+        };
+#endif
+        chooser::testing::replaceMountTable([this] { return mountTable; });
         platform::testing::takeOpenedUrls();
     }
     ~ChooseDirectory() override {
@@ -119,10 +148,76 @@ protected:
         QTest::mouseClick(chooser->txtSearchSpec, Qt::LeftButton);
         QTest::keyClicks(chooser->txtSearchSpec, text);
     }
-    QStringList files() const { return chooser->filList->names(); }
+    QStringList files() const {
+        return chooser->filList->names();
+    }
+
+#ifdef _WIN32
+    // The drives: the system's drives that can be read, and a letter that no
+    // drive answers to (a stick pulled out after the table was read), next to
+    // the temporary folder's drive and away from another drive on its other
+    // side. Without such a letter goneDrive stays empty.
+    void chooseWindowsDrives() {
+        dirDrive = rootOf(dir.path()).toUpper();
+        std::vector<chooser::MountEntry> readable;
+        for (const chooser::MountEntry& drive : chooser::logicalDrives()) {
+            std::error_code error;
+            if (fs::is_directory(fs::path(drive.mountPoint), error))
+                readable.push_back(drive);
+        }
+        mountTable = readable;
+        for (const chooser::MountEntry& drive : readable)
+            drives << QString::fromStdString(drive.mountPoint);
+        const int at = static_cast<int>(drives.indexOf(dirDrive));
+        if (at < 0)
+            return;
+        const DWORD present = GetLogicalDrives();
+        const auto freeLetter = [present](char from, char to, int step) -> char {
+            for (char letter = from; letter != to; letter = static_cast<char>(letter + step)) {
+                if (!(present & (1u << (letter - 'A'))))
+                    return letter;
+            }
+            return 0;
+        };
+        const char letter = dirDrive.front().toLatin1();
+        char gone = 0;
+        if (at > 0) {
+            // Another drive above, the letter below, as the mount points on POSIX.
+            const char next = at + 1 < drives.size() ? drives[at + 1].front().toLatin1() : 'Z' + 1;
+            gone = freeLetter(static_cast<char>(letter + 1), next, 1);
+            otherDrive = drives[at - 1];
+            towardsGone = Qt::Key_Down;
+            towardsOther = Qt::Key_Up;
+        }
+        if (!gone && at + 1 < drives.size()) {
+            const char previous = at > 0 ? drives[at - 1].front().toLatin1() : 'A' - 1;
+            gone = freeLetter(static_cast<char>(letter - 1), previous, -1);
+            otherDrive = drives[at + 1];
+            towardsGone = Qt::Key_Up;
+            towardsOther = Qt::Key_Down;
+        }
+        if (!gone)
+            return;
+        goneDrive = QString(QChar(gone)) + ":\\";
+        mountTable.push_back({goneDrive.toStdString(), "", "", "STICK"});
+        drives << goneDrive;
+        drives.sort();
+    }
+#endif
 
     test::TempDir dir;
     QString alpha;
+    // The drive list's table, and the drives it offers in their order.
+    std::vector<chooser::MountEntry> mountTable;
+    QStringList drives;
+    // The drive that holds the temporary folder, a drive next to it that can
+    // be read, and one next to it on the other side that has gone; the keys
+    // that move from the temporary folder's drive to each.
+    QString dirDrive;
+    QString otherDrive;
+    QString goneDrive;
+    Qt::Key towardsGone = Qt::Key_Down;
+    Qt::Key towardsOther = Qt::Key_Up;
     MainStandIn main;
     QPointer<frmChooseDirectory> chooser;
 };
@@ -180,22 +275,22 @@ TEST_F(ChooseDirectory, WindowAndControlsAsDesigned) {
 }
 
 TEST_F(ChooseDirectory, OpensAtTheDirectoryWithItsParentsFilesAndDrive) {
-    SKIP_WHERE_PATHS_ARE_POSIX();
-    openChooser(alpha + "/*.*");
+    openChooser(below(alpha, "*.*"));
     EXPECT_EQ(chooser->folderList->path(), alpha);
-    EXPECT_EQ(chooser->drvList->drive(), dir.str().c_str());
-    EXPECT_EQ(chooser->drvList->drives(), (QStringList{"/", q(dir.path()), q(dir / "gone")}));
+    EXPECT_EQ(chooser->drvList->drive(), dirDrive);
+    EXPECT_EQ(chooser->drvList->drives(), drives);
     EXPECT_EQ(chooser->txtSearchSpec->text(), "*.*");
 
     // Root, parents, the path itself, then its visible subdirectories.
     QStringList entries;
     for (int i = 0; i < chooser->folderList->entryCount(); ++i)
         entries << chooser->folderList->entryPath(i);
-    QStringList expected{"/"};
-    QString walked;
-    for (const QString& part : alpha.split('/', Qt::SkipEmptyParts))
-        expected << (walked += '/' + part);
-    expected << alpha + "/Sub" << alpha + "/Zeta";
+    const QString root = rootOf(dir.path());
+    QStringList expected{root};
+    QString walked = root.chopped(1);
+    for (const QString& part : alpha.mid(root.size()).split(kSeparator, Qt::SkipEmptyParts))
+        expected << (walked += kSeparator + part);
+    expected << below(alpha, "Sub") << below(alpha, "Zeta");
     EXPECT_EQ(entries, expected);
     EXPECT_EQ(chooser->folderList->pathIndex(), expected.size() - 3);
     EXPECT_EQ(chooser->folderList->highlightedIndex(), chooser->folderList->pathIndex());
@@ -205,32 +300,30 @@ TEST_F(ChooseDirectory, OpensAtTheDirectoryWithItsParentsFilesAndDrive) {
 }
 
 TEST_F(ChooseDirectory, ChoosingADirectoryAndPatternWritesTheMainWindowText) {
-    SKIP_WHERE_PATHS_ARE_POSIX();
     openChooser(alpha);
     typePattern("*.txt");
     EXPECT_EQ(chooser->txtSearchSpec->text(), "*.txt"); // typing replaced the whole text
     EXPECT_EQ(files(), (QStringList{"a.txt", "B.TXT"}));
 
     // A single click only highlights; leaving the list makes it the choice.
-    clickEntry(alpha + "/Sub");
+    clickEntry(below(alpha, "Sub"));
     EXPECT_EQ(chooser->folderList->path(), alpha);
     EXPECT_EQ(chooser->filList->path(), alpha);
     QTest::mouseClick(chooser->commandOK, Qt::LeftButton);
 
-    const QString expected = alpha + "/Sub/*.txt";
+    const QString expected = below(below(alpha, "Sub"), "*.txt");
     EXPECT_EQ(main.textDirectory->text(), expected);
     EXPECT_EQ(main.windowTitle(), "Sorvane - " + expected);
     EXPECT_FALSE(chooser->isVisible());
-    EXPECT_EQ(chooser->folderList->path(), alpha + "/Sub");
+    EXPECT_EQ(chooser->folderList->path(), below(alpha, "Sub"));
     EXPECT_EQ(files(), QStringList{"inner.txt"});
 }
 
 TEST_F(ChooseDirectory, DoubleClickAndEnterOpenADirectory) {
-    SKIP_WHERE_PATHS_ARE_POSIX();
     openChooser(alpha);
-    doubleClickEntry(alpha + "/Zeta");
-    EXPECT_EQ(chooser->folderList->path(), alpha + "/Zeta");
-    EXPECT_EQ(chooser->filList->path(), alpha + "/Zeta");
+    doubleClickEntry(below(alpha, "Zeta"));
+    EXPECT_EQ(chooser->folderList->path(), below(alpha, "Zeta"));
+    EXPECT_EQ(chooser->filList->path(), below(alpha, "Zeta"));
     EXPECT_TRUE(files().isEmpty());
 
     // Up to the parent with the arrow key, then Enter.
@@ -244,49 +337,59 @@ TEST_F(ChooseDirectory, DoubleClickAndEnterOpenADirectory) {
 }
 
 TEST_F(ChooseDirectory, RootGivesNoDoubledSeparator) {
-    SKIP_WHERE_PATHS_ARE_POSIX();
     openChooser(alpha);
     typePattern("*.TXT");
-    doubleClickEntry("/");
-    EXPECT_EQ(chooser->folderList->path(), "/");
-    EXPECT_EQ(chooser->drvList->drive(), "/");
+    // "/" on POSIX, the drive of the temporary folder ("C:\") on Windows.
+    const QString root = rootOf(dir.path());
+    doubleClickEntry(root);
+    EXPECT_EQ(chooser->folderList->path(), root);
+    EXPECT_EQ(chooser->drvList->drive(), root);
     QTest::mouseClick(chooser->commandOK, Qt::LeftButton);
-    EXPECT_EQ(main.textDirectory->text(), "/*.TXT");
-    EXPECT_EQ(main.windowTitle(), "Sorvane - /*.TXT");
+    EXPECT_EQ(main.textDirectory->text(), root + "*.TXT");
+    EXPECT_EQ(main.windowTitle(), "Sorvane - " + root + "*.TXT");
 }
 
 TEST_F(ChooseDirectory, DriveThatCannotBeReadLeavesBothListsWhereTheyWere) {
-    SKIP_WHERE_PATHS_ARE_POSIX();
+    if (goneDrive.isEmpty())
+        GTEST_SKIP() << "no free drive letter next to the temporary folder's drive "
+                        "with another drive on its other side";
     openChooser(alpha);
     typePattern("*.txt");
     const QStringList filesBefore = files();
     const int entriesBefore = chooser->folderList->entryCount();
 
-    // Down from the temporary folder's drive to the drive that has gone.
+    // From the temporary folder's drive to the drive that has gone (down on
+    // POSIX).
     chooser->drvList->setFocus();
-    QTest::keyClick(chooser->drvList, Qt::Key_Down);
-    EXPECT_EQ(chooser->drvList->drive(), q(dir.path()));
-    EXPECT_EQ(chooser->drvList->currentData().toString(), q(dir.path()));
+    QTest::keyClick(chooser->drvList, towardsGone);
+    EXPECT_EQ(chooser->drvList->drive(), dirDrive);
+    EXPECT_EQ(chooser->drvList->currentData().toString(), dirDrive);
     EXPECT_EQ(chooser->folderList->path(), alpha);
     EXPECT_EQ(chooser->folderList->entryCount(), entriesBefore);
     EXPECT_EQ(chooser->filList->path(), alpha);
     EXPECT_EQ(files(), filesBefore);
 
-    // A drive that can be read is taken: its top folder is shown.
-    QTest::keyClick(chooser->drvList, Qt::Key_Up);
-    EXPECT_EQ(chooser->drvList->drive(), "/");
-    EXPECT_EQ(chooser->folderList->path(), "/");
-    EXPECT_EQ(chooser->filList->path(), "/");
-    QTest::keyClick(chooser->drvList, Qt::Key_Down);
-    EXPECT_EQ(chooser->folderList->path(), q(dir.path()));
+    // A drive that can be read is taken: its top folder is shown (the root
+    // "/" on POSIX).
+    QTest::keyClick(chooser->drvList, towardsOther);
+    EXPECT_EQ(chooser->drvList->drive(), otherDrive);
+    EXPECT_EQ(chooser->folderList->path(), otherDrive);
+    EXPECT_EQ(chooser->filList->path(), otherDrive);
+    QTest::keyClick(chooser->drvList, towardsGone);
+    EXPECT_EQ(chooser->drvList->drive(), dirDrive);
+    EXPECT_EQ(chooser->folderList->path(), dirDrive);
+    EXPECT_EQ(chooser->filList->path(), dirDrive);
+#ifndef _WIN32
+    // The temporary folder itself; on Windows the drive's top folder holds
+    // the system's files.
     EXPECT_TRUE(files().isEmpty());
+#endif
 }
 
 TEST_F(ChooseDirectory, DirectoryThatCannotBeReadLeavesTheListsWhereTheyWere) {
-    SKIP_WHERE_PATHS_ARE_POSIX();
     openChooser(alpha);
     const int entriesBefore = chooser->folderList->entryCount();
-    clickEntry(alpha + "/Sub");
+    clickEntry(below(alpha, "Sub"));
     fs::remove_all(dir / "Alpha" / "Sub");
 
     // Leaving the list tries the highlighted directory, which has gone.
@@ -298,10 +401,10 @@ TEST_F(ChooseDirectory, DirectoryThatCannotBeReadLeavesTheListsWhereTheyWere) {
     EXPECT_EQ(files(), (QStringList{"a.txt", "B.TXT", "c.doc", "README"}));
 
     // Nor does a double click open it.
-    doubleClickEntry(alpha + "/Sub");
+    doubleClickEntry(below(alpha, "Sub"));
     EXPECT_EQ(chooser->folderList->path(), alpha);
     QTest::mouseClick(chooser->commandOK, Qt::LeftButton);
-    EXPECT_EQ(main.textDirectory->text(), alpha + "/*.*");
+    EXPECT_EQ(main.textDirectory->text(), below(alpha, "*.*"));
 }
 
 TEST_F(ChooseDirectory, UnusablePatternTurnsBackIntoAllFiles) {
@@ -349,10 +452,9 @@ TEST_F(ChooseDirectory, PatternBoxSelectsItsWholeTextOnFocus) {
 }
 
 TEST_F(ChooseDirectory, SecondShowingKeepsTheStateOfThePreviousUse) {
-    SKIP_WHERE_PATHS_ARE_POSIX();
     openChooser(alpha);
     typePattern("*.txt");
-    doubleClickEntry(alpha + "/Sub");
+    doubleClickEntry(below(alpha, "Sub"));
     QTest::mouseClick(chooser->commandCancel, Qt::LeftButton);
     EXPECT_FALSE(chooser->isVisible());
     EXPECT_EQ(main.textDirectory->text(), alpha); // Cancel changes nothing
@@ -363,8 +465,8 @@ TEST_F(ChooseDirectory, SecondShowingKeepsTheStateOfThePreviousUse) {
     const QPointer<frmChooseDirectory> first = chooser;
     showChooser();
     EXPECT_EQ(chooser, first);
-    EXPECT_EQ(chooser->folderList->path(), alpha + "/Sub");
-    EXPECT_EQ(chooser->drvList->drive(), q(dir.path()));
+    EXPECT_EQ(chooser->folderList->path(), below(alpha, "Sub"));
+    EXPECT_EQ(chooser->drvList->drive(), dirDrive);
     EXPECT_EQ(chooser->txtSearchSpec->text(), "*.txt");
     EXPECT_EQ(files(), (QStringList{"inner.txt", "new.txt"}));
 
@@ -376,12 +478,11 @@ TEST_F(ChooseDirectory, SecondShowingKeepsTheStateOfThePreviousUse) {
     ASSERT_FALSE(chooser.isNull());
     EXPECT_FALSE(chooser->isVisible());
     showChooser();
-    EXPECT_EQ(chooser->folderList->path(), alpha + "/Sub");
+    EXPECT_EQ(chooser->folderList->path(), below(alpha, "Sub"));
     EXPECT_EQ(chooser->txtSearchSpec->text(), "*.txt");
 }
 
 TEST_F(ChooseDirectory, TextThatNamesNoDirectoryOpensAtTheNearestFolder) {
-    SKIP_WHERE_PATHS_ARE_POSIX();
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(q(dir / "beta")));
     const struct {
@@ -392,16 +493,30 @@ TEST_F(ChooseDirectory, TextThatNamesNoDirectoryOpensAtTheNearestFolder) {
         {alpha + "/a.txt", alpha},
         {alpha + "/missing/deeper/*.*", alpha},
         {alpha + "/", alpha},
+#ifdef _WIN32
+        {"C:\\*.*", "C:\\"}, // the design value
+        {alpha + "\\missing\\*.*", alpha},
+        {"..\\Alpha\\Sub\\", below(alpha, "Sub")},
+        {"\\*.*", rootOf(dir.path())}, // the root of the current folder's drive
+#else
         {"C:\\*.*", q(dir / "beta")}, // the design value
+#endif
         {"", q(dir / "beta")},
-        {"../Alpha/Sub", alpha + "/Sub"},
+        {"../Alpha/Sub", below(alpha, "Sub")},
     };
     for (const auto& c : cases) {
         delete chooser;
         openChooser(c.text);
         EXPECT_EQ(chooser->folderList->path(), c.opens) << c.text.toStdString();
         EXPECT_EQ(chooser->filList->path(), c.opens) << c.text.toStdString();
-        EXPECT_EQ(chooser->drvList->drive(), q(dir.path())) << c.text.toStdString();
+#ifdef _WIN32
+        // The drive of the folder it opens: every drive that can be read is
+        // in the list.
+        const QString drive = rootOf(fs::path(c.opens.toStdWString()));
+#else
+        const QString drive = q(dir.path());
+#endif
+        EXPECT_EQ(chooser->drvList->drive(), drive) << c.text.toStdString();
         EXPECT_EQ(main.textDirectory->text(), c.text); // opening writes nothing
     }
     QDir::setCurrent(previous);

@@ -7,8 +7,27 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyle>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace sorvane::chooser {
+
+namespace {
+
+// The last name of a path below its parent: "b" of "/a/b", "Users" of
+// "C:\Users" below "C:\".
+std::string nameBelow(const std::string& parent, const std::string& path) {
+    std::string name = path.substr(parent.size());
+    if (!name.empty() &&
+        (name.front() == '/' ||
+         name.front() == static_cast<char>(std::filesystem::path::preferred_separator)))
+        name.erase(0, 1);
+    return name;
+}
+
+} // namespace
 
 DirectoryList::DirectoryList(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
@@ -59,16 +78,21 @@ bool DirectoryList::show(const QString& path, const QString& highlight) {
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
 
-    // The root and each parent down to the chosen path, one level deeper each.
-    QTreeWidgetItem* parent = new QTreeWidgetItem(this, QStringList(QStringLiteral("/")));
-    parent->setData(0, Qt::UserRole, QStringLiteral("/"));
-    parent->setIcon(0, openIcon);
-    entries_.append(parent);
-    QString walked;
-    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        walked += QLatin1Char('/') + part;
-        auto* item = new QTreeWidgetItem(parent, QStringList(part));
-        item->setData(0, Qt::UserRole, walked);
+    // The root and each parent down to the chosen path, one level deeper
+    // each: "/" on POSIX, the drive ("C:\") or share on Windows.
+    std::vector<std::string> levels{path.toStdString()};
+    for (std::string above = platform::parentPath(levels.back()); above != levels.back();
+         above = platform::parentPath(levels.back()))
+        levels.push_back(std::move(above));
+    QTreeWidgetItem* parent = nullptr;
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+        const QString entry = QString::fromStdString(*level);
+        QString text = entry;
+        if (parent)
+            text = QString::fromStdString(nameBelow(*std::prev(level), *level));
+        auto* item = parent ? new QTreeWidgetItem(parent, QStringList(text))
+                            : new QTreeWidgetItem(this, QStringList(text));
+        item->setData(0, Qt::UserRole, entry);
         item->setIcon(0, openIcon);
         entries_.append(item);
         parent = item;
