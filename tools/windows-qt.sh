@@ -12,7 +12,7 @@
 # The version is the one of Debian's host Qt tools (moc, rcc, uic), which the
 # cross build uses. The source comes through apt with a sources list and
 # package lists of its own, so the machine's apt state stays as it is.
-# SORVANE_QT_JOBS sets the number of compile jobs (default: cores, at most 6).
+# SORVANE_QT_JOBS sets the number of compile jobs (default: one a core).
 set -euo pipefail
 
 host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2>/dev/null || true)
@@ -64,7 +64,6 @@ mirror=${mirror:-http://deb.debian.org/debian}
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
 jobs=${SORVANE_QT_JOBS:-$(nproc 2>/dev/null || echo 2)}
-[ "$jobs" -le 6 ] || jobs=6
 
 mkdir -p "$cache"
 work=$(mktemp -d "$cache/qt6-base-build.XXXXXX")
