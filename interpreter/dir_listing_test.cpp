@@ -995,11 +995,11 @@ TEST(DirListing, ReadingAheadOnThreadsChangesNothing) {
         testing::writeFile(script, "dir \"" + root + "\" " + mix + "\r\n");
         ::chmod(script.c_str(), 0644);
         auto listing = [&](const char* threads) {
-            std::vector<std::string> argv = prefix;
-            for (const char* word : {"env", "TZ=UTC", "LC_ALL=C.UTF-8"}) {
-                argv.push_back(word);
-            }
-            argv.push_back(std::string("SORVANE_CMD_THREADS=") + threads);
+            // The environment is set before dropping to the ordinary user,
+            // who may not be able to search the folders above the build.
+            std::vector<std::string> argv = {"env", "TZ=UTC", "LC_ALL=C.UTF-8",
+                                             std::string("SORVANE_CMD_THREADS=") + threads};
+            argv.insert(argv.end(), prefix.begin(), prefix.end());
             argv.push_back(testing::interpreterPath());
             argv.push_back(script);
             RunResult run = testing::runCommand(argv);
