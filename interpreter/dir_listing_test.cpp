@@ -3,6 +3,7 @@
 #include "interpreter/cmd_test_support.h"
 #include "interpreter/start_command.h"
 #include "interpreter/text.h"
+#include "platform/text.h"
 #include "platform/unicode.h"
 
 #include <cstdio>
@@ -136,20 +137,13 @@ struct ScriptCase {
     const char* problems; // standard error, "" for none
 };
 
-std::string substitute(std::string text, const std::string& from, const std::string& to) {
-    std::size_t at;
-    while ((at = text.find(from)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 void runTable(const Fixture& fixture, const std::vector<ScriptCase>& cases) {
     for (const ScriptCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir work;
         std::string out = work / "PrintDirectory.txt";
-        std::string script = substitute(substitute(c.script, "ROOT", fixture.root), "OUT", out);
+        std::string script =
+            platform::replaceAll(platform::replaceAll(c.script, "ROOT", fixture.root), "OUT", out);
         RunResult run = testing::runScript(work, script);
         std::string listing =
             std::string(c.script).find("OUT") != std::string::npos ? readFile(out) : run.out;
@@ -738,7 +732,7 @@ TEST(DirListing, StoredDosAttributesDecideHiddenSystemAndArchive) {
     for (const ScriptCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir work;
-        RunResult run = testing::runScript(work, substitute(c.script, "ROOT", root));
+        RunResult run = testing::runScript(work, platform::replaceAll(c.script, "ROOT", root));
         EXPECT_EQ(normalise(run.out, root), c.listing);
         EXPECT_EQ(run.err, c.problems);
     }
@@ -780,7 +774,7 @@ TEST(DirListing, NamesInTheOrderOfTheLanguage) {
     for (const ScriptCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir work;
-        RunResult run = testing::runScript(work, substitute(c.script, "ROOT", root));
+        RunResult run = testing::runScript(work, platform::replaceAll(c.script, "ROOT", root));
         EXPECT_EQ(normalise(run.out, root), c.listing);
         EXPECT_EQ(run.err, c.problems);
     }
@@ -1085,7 +1079,7 @@ TEST(DirListing, AHugeSizeKeepsABlankBeforeIt) {
     for (const ScriptCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir work;
-        RunResult run = testing::runScript(work, substitute(c.script, "ROOT", root));
+        RunResult run = testing::runScript(work, platform::replaceAll(c.script, "ROOT", root));
         EXPECT_EQ(normalise(run.out, root), c.listing);
         EXPECT_EQ(run.err, c.problems);
     }

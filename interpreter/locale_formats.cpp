@@ -1,5 +1,7 @@
 #include "interpreter/locale_formats.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
 #include <ctime>
 #include <string_view>
@@ -7,14 +9,7 @@
 namespace sorvane::cmd {
 namespace {
 
-std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
-    std::size_t at = 0;
-    while ((at = text.find(from, at)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-        at += to.size();
-    }
-    return text;
-}
+using platform::replaceAll;
 
 // The time format without its seconds: "%S" goes with the separator before
 // it (":%S", ".%S"), or else with the unit after it ("%S秒").

@@ -3,6 +3,7 @@
 // waited for, for the Windows viewer names and addresses.
 #include "interpreter/cmd_test_support.h"
 #include "platform/process.h"
+#include "platform/text.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -21,14 +22,6 @@ void installRecorder(const std::string& path) {
     std::filesystem::copy_file(RECORD_START_PATH, path,
                                std::filesystem::copy_options::overwrite_existing);
     ::chmod(path.c_str(), 0755);
-}
-
-std::string substitute(std::string text, const std::string& from, const std::string& to) {
-    std::size_t at;
-    while ((at = text.find(from)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
 }
 
 TEST(StartCommand, StartsTheViewerDetachedWithoutWaiting) {
@@ -67,7 +60,8 @@ TEST(StartCommand, StartsTheViewerDetachedWithoutWaiting) {
         installRecorder(bin + "/my tools/view");
         std::string file = work / "Print Directory.txt";
         testing::writeFile(file, "listing\n");
-        std::string script = substitute(substitute(c.script, "BIN", bin), "FILE", file) + "\r\n";
+        std::string script =
+            platform::replaceAll(platform::replaceAll(c.script, "BIN", bin), "FILE", file) + "\r\n";
         std::string base = records + "/" + c.recorder;
         if (c.waited) {
             // Released at once: the interpreter waits for it to end.
@@ -85,14 +79,14 @@ TEST(StartCommand, StartsTheViewerDetachedWithoutWaiting) {
         if (c.waited) {
             EXPECT_TRUE(std::filesystem::exists(base + ".finished")) << "not waited for";
             EXPECT_EQ(readFile(base + ".started"),
-                      substitute(c.arguments, "FILE", file) + "own session\n");
+                      platform::replaceAll(c.arguments, "FILE", file) + "own session\n");
             continue;
         }
         // The interpreter has ended; the recorder runs on and waits for its
         // release, so start did not wait for it.
         ASSERT_TRUE(test::waitForFile(base + ".started")) << "not started";
         EXPECT_EQ(readFile(base + ".started"),
-                  substitute(c.arguments, "FILE", file) + "own session\n");
+                  platform::replaceAll(c.arguments, "FILE", file) + "own session\n");
         EXPECT_FALSE(std::filesystem::exists(base + ".finished"));
         testing::writeFile(base + ".release", "");
         EXPECT_TRUE(test::waitForFile(base + ".finished"));

@@ -7,6 +7,7 @@
 #include "engine/listing_script_text.h"
 #include "interpreter/cmd_test_support.h"
 #include "interpreter/text.h"
+#include "platform/text.h"
 #include "platform/unicode.h"
 #include "platform/windows_text.h"
 
@@ -143,14 +144,6 @@ std::string normalise(std::string text, const std::string& root) {
     return result;
 }
 
-std::string substitute(std::string text, const std::string& from, const std::string& to) {
-    std::size_t at;
-    while ((at = text.find(from)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 struct ScriptCase {
     const char* name;
     const char* script; // ROOT stands for the fixture, OUT for the listing file
@@ -164,7 +157,8 @@ void runTable(const Fixture& fixture, const std::vector<ScriptCase>& cases) {
         TempDir work;
         std::string out = work.str() + "\\PrintDirectory.txt";
         std::string script =
-            substitute(substitute(c.script, "ROOT", fixture.root), "OUT", out) + "\r\n";
+            platform::replaceAll(platform::replaceAll(c.script, "ROOT", fixture.root), "OUT", out) +
+            "\r\n";
         RunResult run = testing::runScript(work, script);
         std::string listing =
             std::string(c.script).find("OUT") != std::string::npos ? readUtf8(out) : run.out;

@@ -10,4 +10,8 @@ namespace sorvane::platform {
 // space).
 std::string trimBlanks(std::string_view text);
 
+// The text with every occurrence of from replaced by to, left to right; a
+// replacement is not searched again.
+std::string replaceAll(std::string text, std::string_view from, std::string_view to);
+
 } // namespace sorvane::platform
