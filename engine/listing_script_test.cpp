@@ -3,8 +3,8 @@
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/program_directory.h"
-#include "platform/test_support.h"
 #include "platform/windows_text.h"
+#include "testing/test_support.h"
 
 #include <QApplication>
 #include <QTest>
