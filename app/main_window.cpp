@@ -1,18 +1,18 @@
 #include "app/main_window.h"
 
+#include "app/creating_notice.h"
 #include "app/main_module.h"
 #include "app/sort_selector.h"
 #include "app/start_directory.h"
 #include "chooser/choose_directory.h"
-#include "engine/creating_notice.h"
 #include "engine/listing_script.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
-#include "platform/widgets.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
 #include "viewer/viewer_dialog.h"
 #include "viewer/viewer_rules.h"
+#include "widgets/widgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
+#include "app/creating_notice.h"
 #include "app/main_module.h"
 #include "app/main_window.h"
 #include "app/test_window.h"
 #include "chooser/choose_directory.h"
-#include "engine/creating_notice.h"
 #include "engine/listing_script.h"
 #include "platform/process.h"
-#include "platform/widgets.h"
+#include "widgets/widgets.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -2,8 +2,8 @@
 // window, the viewer dialog back where it was when it is shown again. Run
 // offscreen and again under Xvfb with a real window manager, whose frames are
 // what used to move the dialog.
+#include "app/creating_notice.h"
 #include "app/test_window.h"
-#include "engine/creating_notice.h"
 #include "engine/listing_script.h"
 #include "platform/process.h"
 

@@ -1,6 +1,6 @@
 #include "engine/listing_script.h"
 
-#include "engine/creating_notice.h"
+#include "app/creating_notice.h"
 #include "engine/dir_command.h"
 #include "engine/listing_script_text.h"
 #include "platform/home_folder.h"

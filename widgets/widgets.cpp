@@ -1,4 +1,4 @@
-#include "platform/widgets.h"
+#include "widgets/widgets.h"
 
 #include "platform/open_url.h"
 #include "resources/resources.h"

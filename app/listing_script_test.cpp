@@ -1,4 +1,4 @@
-#include "engine/creating_notice.h"
+#include "app/creating_notice.h"
 #include "engine/listing_script.h"
 #include "platform/message_box.h"
 #include "platform/process.h"

@@ -1,7 +1,7 @@
-#include "engine/creating_notice.h"
+#include "app/creating_notice.h"
 
-#include "platform/widgets.h"
 #include "resources/resources.h"
+#include "widgets/widgets.h"
 
 #include <QFont>
 #include <QGridLayout>
