@@ -1,4 +1,5 @@
 #include "app/creating_notice.h"
+#include "app/listing_windows.h"
 #include "engine/listing_script.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
@@ -35,6 +36,11 @@ const char* const kStartState = "show=";
 const char* const kStartState = "sid=";
 #endif
 
+// The listing commands with the windows the program gives them.
+struct Actions : ListingWindows, ListingScript {
+    Actions() : ListingScript(static_cast<ListingWindows&>(*this)) {}
+};
+
 // A program folder of its own, with a recording program standing in for the
 // interpreter, so that what the script runner was given can be read back.
 class ListingScriptTest : public ::testing::Test {
@@ -59,7 +65,7 @@ protected:
 };
 
 TEST_F(ListingScriptTest, ViewModeWritesBothLinesRunsTheScriptAndShowsTheNotice) {
-    ListingScript actions;
+    Actions actions;
     ListingOptions options;
     options.textDirectory = "/data/My Files";
     actions.makeListing(options, 0, "notepad.exe");
@@ -82,7 +88,7 @@ TEST_F(ListingScriptTest, ViewModeWritesBothLinesRunsTheScriptAndShowsTheNotice)
 }
 
 TEST_F(ListingScriptTest, PrintModeTellsTheUserBeforeWritingAndShowsNoNotice) {
-    ListingScript actions;
+    Actions actions;
     ListingOptions options;
     options.textDirectory = "/data";
     options.optionView = false;
@@ -100,7 +106,7 @@ TEST_F(ListingScriptTest, PrintModeTellsTheUserBeforeWritingAndShowsNoNotice) {
 }
 
 TEST_F(ListingScriptTest, WithoutAPreviousReportTheUserIsTold) {
-    ListingScript actions;
+    Actions actions;
     actions.viewPreviousReport("/usr/bin/less");
     actions.printPreviousReport();
     auto shown = takeShownMessages();
@@ -115,7 +121,7 @@ TEST_F(ListingScriptTest, WithoutAPreviousReportTheUserIsTold) {
 }
 
 TEST_F(ListingScriptTest, PreviousReportCommands) {
-    ListingScript actions;
+    Actions actions;
     test::writeFile(listing(), "old listing\r\n");
     actions.viewPreviousReport("/usr/bin/less");
     EXPECT_EQ(script(), "start /usr/bin/less \"" + listing() + "\"\r\n");
@@ -135,7 +141,7 @@ TEST_F(ListingScriptTest, AnInstalledViewerWithBlanksInItsPathIsQuoted) {
     const std::string viewer = (dir / "my tools" / "view").string();
     test::writeFile(viewer, "#!/bin/sh\n");
     test::writeFile(listing(), "old listing\r\n");
-    ListingScript actions;
+    Actions actions;
     actions.viewPreviousReport(viewer);
     EXPECT_EQ(script(), "start \"\" \"" + viewer + "\" \"" + listing() + "\"\r\n");
     // A folder is not a viewer: the text stays as typed.
@@ -151,7 +157,7 @@ TEST_F(ListingScriptTest, TildeListsTheHomeFolder) {
     const std::string before = saved ? saved : "";
     const std::string home = (dir / "my home").string();
     ::setenv("HOME", home.c_str(), 1);
-    ListingScript actions;
+    Actions actions;
     ListingOptions options;
     options.textDirectory = "~/Projects/*.txt";
     options.optionView = false;
@@ -176,7 +182,7 @@ TEST_F(ListingScriptTest, TildeListsTheHomeFolder) {
 #endif
 
 TEST_F(ListingScriptTest, UnsafeDirectoryTextIsRefusedAndNothingIsWritten) {
-    ListingScript actions;
+    Actions actions;
     ListingOptions options;
     options.textDirectory = "/tmp\" & touch pwned & \"";
     actions.makeListing(options, 0, "notepad.exe");
@@ -189,7 +195,7 @@ TEST_F(ListingScriptTest, UnsafeDirectoryTextIsRefusedAndNothingIsWritten) {
 }
 
 TEST_F(ListingScriptTest, FailuresToWriteOrStartAreReportedWithFileAndReason) {
-    ListingScript actions;
+    Actions actions;
     test::writeFile(listing(), "old listing\r\n");
     // The interpreter is missing: the script is written but cannot start.
     std::filesystem::remove(interpreter());
@@ -210,7 +216,7 @@ TEST_F(ListingScriptTest, FailuresToWriteOrStartAreReportedWithFileAndReason) {
 }
 
 TEST_F(ListingScriptTest, TheNoticeHidesOnEveryTickAndIsOnlyEverHidden) {
-    ListingScript actions;
+    Actions actions;
     actions.ShowCreatingNotice();
     frmCreatingListing* notice = actions.creatingNotice();
     ASSERT_NE(notice, nullptr);
@@ -269,7 +275,7 @@ TEST_F(ListingScriptTest, AScriptNameThatIsAPipeIsRefusedWithoutWaiting) {
     const std::string script = (dir / "SoRvAnE.bat").string();
     ASSERT_EQ(::mkfifo(script.c_str(), 0644), 0);
     FifoWatch watch(script);
-    ListingScript actions;
+    Actions actions;
     ListingOptions options;
     options.textDirectory = dir.str();
     actions.makeListing(options, 0, "notepad.exe");
@@ -291,7 +297,7 @@ TEST_F(ListingScriptTest, AScriptNameThatIsALinkStaysALinkAndItsTargetIsReplaced
     ASSERT_GE(old, 0);
 
     test::writeFile(listing(), "old listing\r\n");
-    ListingScript actions;
+    Actions actions;
     actions.viewPreviousReport("less");
     ASSERT_TRUE(interpreterArgs());
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "SoRvAnE.bat"));
@@ -313,7 +319,7 @@ TEST_F(ListingScriptTest, AProgramFolderThatCannotBeQuotedIsRefusedAndNothingRun
         std::filesystem::create_directory(folder);
         std::filesystem::copy_file(RECORD_ARGS_PATH, folder / "sorvane-cmd");
         platform::setProgramDirectoryForTesting(folder.string());
-        ListingScript actions;
+        Actions actions;
         ListingOptions options;
         options.textDirectory = dir.str();
         actions.makeListing(options, 0, "notepad.exe");
@@ -387,8 +393,8 @@ TEST_F(RealInterpreterTest, TwoWindowsPrintingAtOnceEachListTheirOwnFolder) {
     const auto two = dir / "folder two";
     std::filesystem::create_directories(one);
     std::filesystem::create_directories(two);
-    ListingScript first;
-    ListingScript second;
+    Actions first;
+    Actions second;
     ListingOptions options;
     options.optionView = false;
     options.optionPrintWithoutViewing = true;
@@ -422,7 +428,7 @@ TEST_F(RealInterpreterTest, AViewerPathHoldingARedirectionSignIsQuotedAndStarts)
     const auto viewer = folder / "view.sh";
     std::filesystem::copy_file(RECORD_ARGS_PATH, viewer);
     test::writeFile(listing(), "old listing\r\n");
-    ListingScript actions;
+    Actions actions;
     actions.viewPreviousReport(viewer.string());
     EXPECT_EQ(script(), "start \"\" \"" + viewer.string() + "\" \"" + listing() + "\"\r\n");
     waitForChildren();

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/creating_notice.h"
+#include "app/listing_windows.h"
 #include "app/main_module.h"
 #include "app/sort_selector.h"
 #include "app/start_directory.h"
@@ -71,7 +72,8 @@ bool isCharacterKey(const QKeyEvent* key) {
 } // namespace
 
 frmSorvane::frmSorvane(QWidget* parent)
-    : QWidget(parent), script_(std::make_unique<ListingScript>(this)) {
+    : QWidget(parent), windows_(std::make_unique<ListingWindows>(this)),
+      script_(std::make_unique<ListingScript>(*windows_)) {
     setObjectName(QStringLiteral("frmSorvane"));
     setWindowTitle(QStringLiteral("Sorvane"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -608,7 +610,7 @@ void frmSorvane::endProgram() {
     if (chooseDirectory_) {
         chooseDirectory_->hide();
     }
-    if (frmCreatingListing* notice = script_->creatingNotice()) {
+    if (frmCreatingListing* notice = windows_->creatingNotice()) {
         notice->hide();
     }
     hide();
