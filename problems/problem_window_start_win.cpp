@@ -1,5 +1,5 @@
-#include "interpreter/output/problem_window_start.h"
 #include "platform/windows_text.h"
+#include "problems/problem_window_start.h"
 
 namespace sorvane::cmd {
 

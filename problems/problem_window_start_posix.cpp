@@ -1,6 +1,6 @@
-#include "interpreter/output/problem_window_start.h"
 #include "platform/process.h"
 #include "platform/program_directory.h"
+#include "problems/problem_window_start.h"
 
 #include <cerrno>
 #include <cstdlib>
