@@ -24,11 +24,11 @@ bool havePreviousReport(const std::string& listing, ListingScriptUser& user) {
 ListingScript::ListingScript(ListingScriptUser& user) : user_(user) {}
 
 std::string ListingScript::scriptFilePath() {
-    return platform::programFile(kScriptFileName);
+    return platform::storedFile(kScriptFileName);
 }
 
 std::string ListingScript::listingFilePath() {
-    return platform::programFile(kListingFileName);
+    return platform::storedFile(kListingFileName);
 }
 
 void ListingScript::makeListing(const ListingOptions& options, SortPriorityCount sortPriorityCount,
@@ -106,7 +106,8 @@ bool ListingScript::writeAndRun(const std::string& text) {
 }
 
 bool ListingScript::programFolderUsable() {
-    if (auto problem = programFolderProblem(platform::programDirectory())) {
+    // The listing's path stands in the script.
+    if (auto problem = programFolderProblem(platform::filesFolder().path)) {
         user_.tell(*problem);
         return false;
     }
