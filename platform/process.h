@@ -60,7 +60,11 @@ std::optional<ScriptFailure> writeAndStartScript(const std::string& programDirec
                                                  const std::string& scriptPath,
                                                  const std::string& text);
 
-#ifndef _WIN32
+#ifdef _WIN32
+// The command line that CreateProcessW is given for argv: each argument
+// quoted the way the C runtime splits a command line again.
+std::wstring commandLineOf(const std::vector<std::string>& argv);
+#else
 // The POSIX process start that everything above is built on; the tests and
 // the benchmark use it directly.
 struct ProcessOptions {

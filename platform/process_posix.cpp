@@ -1,3 +1,4 @@
+#include "platform/owned_handle.h"
 #include "platform/process.h"
 #include "platform/text_file.h"
 
@@ -51,16 +52,13 @@ public:
     ~SpawnSetup() {
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
-        for (int fd : extra) {
-            ::close(fd);
-        }
     }
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
-    std::vector<int> extra; // copies of descriptors, closed after the start
+    std::vector<UniqueFd> extra; // copies of descriptors, closed after the start
 };
 
 std::vector<char*> pointers(const std::vector<std::string>& texts) {
@@ -137,13 +135,13 @@ StartedProcess startProcess(const std::vector<std::string>& argv, const ProcessO
     for (auto [from, to] : options.descriptors) {
         // A copy under another number, so that dup2 always makes a new
         // descriptor without close-on-exec, whatever number we hold it under.
-        int copy = ::fcntl(from, F_DUPFD_CLOEXEC, 64);
-        if (copy < 0) {
+        UniqueFd copy{::fcntl(from, F_DUPFD_CLOEXEC, 64)};
+        if (!copy.valid()) {
             started.error = std::strerror(errno);
             return started;
         }
-        setup.extra.push_back(copy);
-        posix_spawn_file_actions_adddup2(&setup.actions, copy, to);
+        posix_spawn_file_actions_adddup2(&setup.actions, copy.get(), to);
+        setup.extra.push_back(std::move(copy));
         firstUnused = std::max(firstUnused, to + 1);
     }
     // Nothing else of ours reaches the program, whether or not it was opened

@@ -1,5 +1,6 @@
 #include "platform/process.h"
 #include "platform/text_file.h"
+#include "platform/windows_handle.h"
 #include "platform/windows_text.h"
 
 namespace sorvane::platform {
@@ -32,6 +33,17 @@ std::wstring quoteArgument(const std::wstring& arg) {
 
 } // namespace
 
+std::wstring commandLineOf(const std::vector<std::string>& argv) {
+    std::wstring commandLine;
+    for (const auto& arg : argv) {
+        if (!commandLine.empty()) {
+            commandLine += L' ';
+        }
+        commandLine += quoteArgument(win::widen(arg));
+    }
+    return commandLine;
+}
+
 bool isExecutableFile(const std::string& path) {
     DWORD attributes = GetFileAttributesW(win::widen(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -55,18 +67,12 @@ namespace {
 
 // Starts argv, minimised without the focus or shown as it chooses; *process
 // gets its handle when wanted, otherwise the handle is closed.
-std::optional<std::string> startWith(const std::vector<std::string>& argv, HANDLE* process,
+std::optional<std::string> startWith(const std::vector<std::string>& argv, UniqueHandle* process,
                                      bool minimised = true) {
     if (argv.empty() || argv.front().empty()) {
         return std::string("no program named");
     }
-    std::wstring commandLine;
-    for (const auto& arg : argv) {
-        if (!commandLine.empty()) {
-            commandLine += L' ';
-        }
-        commandLine += quoteArgument(win::widen(arg));
-    }
+    std::wstring commandLine = commandLineOf(argv);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (minimised) {
@@ -79,11 +85,10 @@ std::optional<std::string> startWith(const std::vector<std::string>& argv, HANDL
                         &started)) {
         return win::lastErrorText();
     }
-    CloseHandle(started.hThread);
+    const UniqueHandle thread{started.hThread};
+    UniqueHandle handle{started.hProcess};
     if (process) {
-        *process = started.hProcess;
-    } else {
-        CloseHandle(started.hProcess);
+        *process = std::move(handle);
     }
     return std::nullopt;
 }
@@ -99,14 +104,13 @@ std::optional<std::string> startProgram(const std::vector<std::string>& argv) {
 }
 
 std::optional<std::string> runAndWait(const std::vector<std::string>& argv) {
-    HANDLE process = nullptr;
+    UniqueHandle process;
     if (auto error = startWith(argv, &process)) {
         return error;
     }
-    WaitForSingleObject(process, INFINITE);
+    WaitForSingleObject(process.get(), INFINITE);
     DWORD status = 0;
-    GetExitCodeProcess(process, &status);
-    CloseHandle(process);
+    GetExitCodeProcess(process.get(), &status);
     if (status != 0) {
         return "ended with status " + std::to_string(status);
     }

@@ -1,5 +1,6 @@
 #include "platform/path.h"
 #include "platform/program_directory.h"
+#include "platform/windows_handle.h"
 #include "platform/windows_text.h"
 
 #include <cstdlib>
@@ -49,11 +50,10 @@ FilesFolder decideFilesFolder(const std::string& programFolder) {
     // for one user lives in that user's own folders.
     const std::wstring probe =
         win::widen(joinPath(programFolder, ".sorvane-" + std::to_string(GetCurrentProcessId())));
-    HANDLE file = CreateFileW(
+    const UniqueHandle file{CreateFileW(
         probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        CloseHandle(file);
+        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr)};
+    if (file.valid()) {
         return files;
     }
     if (GetLastError() != ERROR_ACCESS_DENIED && GetLastError() != ERROR_WRITE_PROTECT) {
@@ -75,12 +75,11 @@ char pathSeparator() {
 
 std::vector<std::string> programArguments(int /*argc*/, char** /*argv*/) {
     int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    LocalMemory<wchar_t*> wide{CommandLineToArgvW(GetCommandLineW(), &count)};
     std::vector<std::string> arguments;
     for (int i = 0; wide && i < count; ++i) {
-        arguments.push_back(win::narrow(wide[i]));
+        arguments.push_back(win::narrow(wide.get()[i]));
     }
-    LocalFree(wide);
     return arguments;
 }
 

@@ -15,6 +15,8 @@
 // one for reading never waits.
 #pragma once
 
+#include "platform/owned_handle.h"
+
 #include <optional>
 #include <string>
 
@@ -87,7 +89,7 @@ class ReplacementFile {
 public:
     ReplacementFile() = default;
     ~ReplacementFile();
-    ReplacementFile(ReplacementFile&& other) noexcept;
+    ReplacementFile(ReplacementFile&& other) noexcept = default;
     ReplacementFile& operator=(ReplacementFile&& other) noexcept;
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -100,8 +102,8 @@ public:
     static ReplacementFile create(const std::string& path, std::string* error,
                                   Refusal* refusal = nullptr);
 
-    bool valid() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
+    bool valid() const { return fd_.valid(); }
+    int fd() const { return fd_.get(); }
     // The file that commit() replaces.
     const std::string& target() const { return target_; }
 
@@ -111,7 +113,7 @@ public:
     void close();
 
 private:
-    int fd_ = -1;
+    UniqueFd fd_;
     bool committed_ = false;
     std::string target_;
     std::string temporary_; // the name of its own, where it has one

@@ -1,9 +1,9 @@
+#include "platform/owned_handle.h"
 #include "platform/text_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <string>
@@ -22,19 +22,13 @@ std::string systemReason(int error) {
 // tell, by setting and restoring it here, while the program is still one
 // thread (this runs before main).
 unsigned readCreationMask() {
-    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    if (UniqueStdioFile status{std::fopen("/proc/self/status", "re")}) {
         char line[256];
         unsigned mask = 0;
-        bool found = false;
-        while (std::fgets(line, sizeof line, status)) {
+        while (std::fgets(line, sizeof line, status.get())) {
             if (std::sscanf(line, "Umask: %o", &mask) == 1) {
-                found = true;
-                break;
+                return mask;
             }
-        }
-        std::fclose(status);
-        if (found) {
-            return mask;
         }
     }
     mode_t mask = ::umask(022);
@@ -100,29 +94,28 @@ std::string randomLetters() {
 // locked belongs to nobody any more.
 void removeStaleTemporaries(const std::string& folder, const std::string& name) {
     const std::string prefix = temporaryPrefix(name);
-    DIR* listing = ::opendir(folder.c_str());
+    UniqueDir listing{::opendir(folder.c_str())};
     if (!listing) {
         return;
     }
-    int folderFd = ::dirfd(listing);
-    while (dirent* entry = ::readdir(listing)) {
+    int folderFd = ::dirfd(listing.get());
+    while (dirent* entry = ::readdir(listing.get())) {
         std::string_view entryName = entry->d_name;
         if (entryName.size() != prefix.size() + kRandomLetters ||
             entryName.substr(0, prefix.size()) != prefix) {
             continue;
         }
-        int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
+        UniqueFd fd{
+            ::openat(folderFd, entry->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)};
+        if (!fd.valid()) {
             continue;
         }
         struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
             ::unlinkat(folderFd, entry->d_name, 0);
         }
-        ::close(fd);
     }
-    ::closedir(listing);
 }
 
 FileError replaceWhole(const std::string& path, const std::string& text, bool flush) {
@@ -199,28 +192,6 @@ std::optional<std::string> followLinks(const std::string& path, std::string* err
     return std::nullopt;
 }
 
-ReplacementFile::~ReplacementFile() {
-    close();
-}
-
-ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : fd_(other.fd_), committed_(other.committed_), target_(std::move(other.target_)),
-      temporary_(std::move(other.temporary_)) {
-    other.fd_ = -1;
-}
-
-ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        fd_ = other.fd_;
-        committed_ = other.committed_;
-        target_ = std::move(other.target_);
-        temporary_ = std::move(other.temporary_);
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
 ReplacementFile ReplacementFile::create(const std::string& path, std::string* error,
                                         Refusal* refusal) {
     ReplacementFile file;
@@ -255,17 +226,17 @@ ReplacementFile ReplacementFile::create(const std::string& path, std::string* er
     const std::string name = nameOf(*target);
     removeStaleTemporaries(folder, name);
 
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    UniqueFd fd{::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666)};
     std::string temporary;
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    if (!fd.valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         // This file system makes no unnamed files: a named one beside it.
         temporary = folder + "/" + temporaryPrefix(name) + "XXXXXX";
-        fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-        if (fd >= 0) {
-            ::fchmod(fd, 0666 & ~fileCreationMask());
+        fd.reset(::mkostemp(temporary.data(), O_CLOEXEC));
+        if (fd.valid()) {
+            ::fchmod(fd.get(), 0666 & ~fileCreationMask());
         }
     }
-    if (fd < 0) {
+    if (!fd.valid()) {
         if (error) {
             *error = systemReason(errno);
         }
@@ -276,27 +247,27 @@ ReplacementFile ReplacementFile::create(const std::string& path, std::string* er
         // them (root may; a user may keep a group of their own), then its
         // permission bits, which a change of owner would otherwise clear.
         if ((info.st_uid != ::geteuid() || info.st_gid != ::getegid()) &&
-            ::fchown(fd, info.st_uid, info.st_gid) != 0) {
-            (void)::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
+            ::fchown(fd.get(), info.st_uid, info.st_gid) != 0) {
+            (void)::fchown(fd.get(), static_cast<uid_t>(-1), info.st_gid);
         }
-        ::fchmod(fd, info.st_mode & 0777);
+        ::fchmod(fd.get(), info.st_mode & 0777);
     }
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    file.fd_ = fd;
+    ::flock(fd.get(), LOCK_EX | LOCK_NB);
+    file.fd_ = std::move(fd);
     file.target_ = *target;
     file.temporary_ = temporary;
     return file;
 }
 
 FileError ReplacementFile::commit() {
-    if (fd_ < 0 || committed_) {
+    if (!fd_.valid() || committed_) {
         return systemReason(EBADF);
     }
     if (temporary_.empty()) {
         // Give the unnamed file a name of its own beside the target, then
         // rename that over the target: a link cannot replace a file.
         const std::string base = folderOf(target_) + "/" + temporaryPrefix(nameOf(target_));
-        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
         int error = EEXIST;
         for (int tries = 0; tries < 100 && error == EEXIST; ++tries) {
             std::string candidate = base + randomLetters();
@@ -304,7 +275,7 @@ FileError ReplacementFile::commit() {
                 ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
             if (done != 0 && errno == ENOENT) {
                 // No /proc: the privileged way to the same link.
-                done = ::linkat(fd_, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH);
+                done = ::linkat(fd_.get(), "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH);
             }
             error = done == 0 ? 0 : errno;
             if (done == 0) {
@@ -327,15 +298,14 @@ FileError ReplacementFile::commit() {
 }
 
 void ReplacementFile::close() {
-    if (fd_ < 0) {
+    if (!fd_.valid()) {
         return;
     }
     if (!committed_ && !temporary_.empty()) {
         ::unlink(temporary_.c_str());
     }
     temporary_.clear();
-    ::close(fd_);
-    fd_ = -1;
+    fd_.reset();
 }
 
 FileError writeTextFile(const std::string& path, const std::string& text) {
@@ -353,17 +323,16 @@ namespace {
 std::optional<std::string> readText(const std::string& path, std::string* error,
                                     std::string* distrusted) {
     // Without O_NONBLOCK, opening a pipe waits for a writer.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    UniqueFd fd{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (!fd.valid()) {
         if (error) {
             *error = systemReason(errno);
         }
         return std::nullopt;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         int saved = errno;
-        ::close(fd);
         if (error) {
             *error = S_ISDIR(info.st_mode) ? systemReason(EISDIR)
                      : info.st_mode == 0   ? systemReason(saved)
@@ -372,7 +341,6 @@ std::optional<std::string> readText(const std::string& path, std::string* error,
         return std::nullopt;
     }
     if (distrusted && (info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)))) {
-        ::close(fd);
         *distrusted =
             info.st_uid != ::geteuid() ? "another user owns it" : "other users may change it";
         if (error) {
@@ -383,15 +351,13 @@ std::optional<std::string> readText(const std::string& path, std::string* error,
     std::string text;
     char buffer[65536];
     for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            int saved = errno;
-            ::close(fd);
             if (error) {
-                *error = systemReason(saved);
+                *error = systemReason(errno);
             }
             return std::nullopt;
         }
@@ -400,7 +366,6 @@ std::optional<std::string> readText(const std::string& path, std::string* error,
         }
         text.append(buffer, static_cast<size_t>(got));
     }
-    ::close(fd);
     return text;
 }
 

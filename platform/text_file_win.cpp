@@ -1,4 +1,5 @@
 #include "platform/text_file.h"
+#include "platform/windows_handle.h"
 #include "platform/windows_text.h"
 
 #include <fcntl.h>
@@ -28,16 +29,15 @@ FileError writeHandle(HANDLE file, const std::string& bytes) {
 }
 
 FileError writeWhole(const std::wstring& path, const std::string& bytes, bool flush) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    UniqueHandle file{CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (!file.valid()) {
         return win::lastErrorText();
     }
-    FileError error = writeHandle(file, bytes);
-    if (!error && flush && !FlushFileBuffers(file)) {
+    FileError error = writeHandle(file.get(), bytes);
+    if (!error && flush && !FlushFileBuffers(file.get())) {
         error = win::lastErrorText();
     }
-    CloseHandle(file);
     return error;
 }
 
@@ -85,9 +85,9 @@ FileError writeTextFile(const std::string& path, const std::string& text) {
 }
 
 std::optional<std::string> readTextFile(const std::string& path, std::string* error) {
-    HANDLE file = CreateFileW(win::widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    UniqueHandle file{CreateFileW(win::widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (!file.valid()) {
         if (error) {
             *error = win::lastErrorText();
         }
@@ -96,10 +96,9 @@ std::optional<std::string> readTextFile(const std::string& path, std::string* er
     std::string bytes;
     char buffer[65536];
     DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    while (ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
         bytes.append(buffer, got);
     }
-    CloseHandle(file);
     return fromAnsi(bytes);
 }
 
@@ -123,28 +122,6 @@ FileError removeFile(const std::string& path) {
         return win::lastErrorText();
     }
     return std::nullopt;
-}
-
-ReplacementFile::~ReplacementFile() {
-    close();
-}
-
-ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : fd_(other.fd_), committed_(other.committed_), target_(std::move(other.target_)),
-      temporary_(std::move(other.temporary_)) {
-    other.fd_ = -1;
-}
-
-ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        fd_ = other.fd_;
-        committed_ = other.committed_;
-        target_ = std::move(other.target_);
-        temporary_ = std::move(other.temporary_);
-        other.fd_ = -1;
-    }
-    return *this;
 }
 
 // Windows has no unnamed files: the new file has a name of its own beside the
@@ -186,10 +163,11 @@ ReplacementFile ReplacementFile::create(const std::string& path, std::string* er
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, ".%06x.new", static_cast<unsigned>(seed() & 0xFFFFFF));
         std::string name = path + suffix;
-        HANDLE handle = CreateFileW(win::widen(name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
+        UniqueHandle handle{CreateFileW(win::widen(name).c_str(),
+                                        GENERIC_READ | GENERIC_WRITE | DELETE,
+                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr)};
+        if (!handle.valid()) {
             if (GetLastError() == ERROR_FILE_EXISTS) {
                 continue;
             }
@@ -198,16 +176,18 @@ ReplacementFile ReplacementFile::create(const std::string& path, std::string* er
             }
             return file;
         }
-        int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
-        if (fd < 0) {
-            CloseHandle(handle);
+        // The descriptor takes the handle over and closes it.
+        UniqueFd fd{_open_osfhandle(reinterpret_cast<intptr_t>(handle.get()), _O_RDWR | _O_BINARY)};
+        if (!fd.valid()) {
+            handle.reset();
             DeleteFileW(win::widen(name).c_str());
             if (error) {
                 *error = "no file descriptor left";
             }
             return file;
         }
-        file.fd_ = fd;
+        handle.release();
+        file.fd_ = std::move(fd);
         file.target_ = path;
         file.temporary_ = name;
         return file;
@@ -219,7 +199,7 @@ ReplacementFile ReplacementFile::create(const std::string& path, std::string* er
 }
 
 FileError ReplacementFile::commit() {
-    if (fd_ < 0 || committed_) {
+    if (!fd_.valid() || committed_) {
         return std::string("the file is not open");
     }
     if (!MoveFileExW(win::widen(temporary_).c_str(), win::widen(target_).c_str(),
@@ -231,11 +211,10 @@ FileError ReplacementFile::commit() {
 }
 
 void ReplacementFile::close() {
-    if (fd_ < 0) {
+    if (!fd_.valid()) {
         return;
     }
-    _close(fd_);
-    fd_ = -1;
+    fd_.reset();
     if (!committed_ && !temporary_.empty()) {
         DeleteFileW(win::widen(temporary_).c_str());
     }

@@ -3,6 +3,8 @@
 #pragma once
 
 #ifdef _WIN32
+#include "platform/windows_handle.h"
+
 #include <string>
 #include <windows.h>
 
@@ -37,8 +39,8 @@ inline std::string lastErrorText(DWORD error = GetLastError()) {
     DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const LocalMemory<wchar_t> owned{buffer};
     std::wstring text(buffer ? buffer : L"", length);
-    LocalFree(buffer);
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) {
         text.pop_back();
     }

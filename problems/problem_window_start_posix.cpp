@@ -1,3 +1,4 @@
+#include "platform/owned_handle.h"
 #include "platform/process.h"
 #include "platform/program_directory.h"
 #include "problems/problem_window_start.h"
@@ -48,27 +49,28 @@ const char* problemWindowFileName() {
 void showProblemWindow(const std::vector<Problem>& problems) {
     // The problems go to the window through a pipe, which it reads as its
     // descriptor 3 to the end before it shows them.
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
         say(std::string("Cannot show the problem window: ") + std::strerror(errno));
         return;
     }
+    platform::UniqueFd readEnd{ends[0]};
+    platform::UniqueFd writeEnd{ends[1]};
     constexpr int kProblemsFd = 3;
     std::string program = platform::programFile(problemWindowFileName());
     platform::ProcessOptions options;
-    options.descriptors = {{pipe[0], kProblemsFd}};
+    options.descriptors = {{readEnd.get(), kProblemsFd}};
     platform::StartedProcess window =
         platform::startProcess({program, "--fd", std::to_string(kProblemsFd)}, options);
-    ::close(pipe[0]);
+    readEnd.reset();
     if (window.error) {
         say("Cannot show the problem window " + program + ": " + *window.error);
-        ::close(pipe[1]);
         return;
     }
     // A window that ends early only cuts the writing short (SIGPIPE is
-    // ignored): the run still waits for it.
-    writeAll(pipe[1], encodeProblems(problems));
-    ::close(pipe[1]);
+    // ignored): the run still waits for it, once it has read to the end.
+    writeAll(writeEnd.get(), encodeProblems(problems));
+    writeEnd.reset();
     platform::waitForProcess(window.id);
 }
 

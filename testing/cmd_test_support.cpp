@@ -1,5 +1,6 @@
 #include "testing/cmd_test_support.h"
 
+#include "platform/owned_handle.h"
 #include "platform/process.h"
 
 #include <cerrno>
@@ -112,8 +113,8 @@ RunResult runCommand(const std::vector<std::string>& argv) {
 
 RunResult runCommandWithin(const std::vector<std::string>& argv, double seconds) {
     char outName[] = "/tmp/sorvane-cmd-run-XXXXXX";
-    int fd = ::mkostemp(outName, O_CLOEXEC);
-    ::close(fd);
+    // Made, so that no other run takes the name, and closed at once.
+    platform::UniqueFd{::mkostemp(outName, O_CLOEXEC)}.reset();
     std::string out = outName;
     std::string err = out + ".err";
     RunResult result = runWith(argv, currentEnvironment(), out, err, seconds);

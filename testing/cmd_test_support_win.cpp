@@ -1,5 +1,7 @@
 // The sorvane-cmd test helpers on Windows: runs through CreateProcessW, their
 // output in files of the run's folder.
+#include "platform/process.h"
+#include "platform/windows_handle.h"
 #include "platform/windows_text.h"
 #include "testing/cmd_test_support.h"
 
@@ -7,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -27,46 +30,26 @@ std::string backslashes(std::string path) {
     return path;
 }
 
-// Quotes one argument the way the C runtime splits a command line.
-std::wstring quoted(const std::wstring& arg) {
-    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) {
-        return arg;
-    }
-    std::wstring out = L"\"";
-    std::size_t backslashCount = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashCount;
-            continue;
-        }
-        out.append(c == L'"' ? backslashCount * 2 + 1 : backslashCount, L'\\');
-        backslashCount = 0;
-        out += c;
-    }
-    out.append(backslashCount * 2, L'\\');
-    out += L'"';
-    return out;
-}
-
-HANDLE inheritable(const std::wstring& path, DWORD access, DWORD disposition) {
+platform::UniqueHandle inheritable(const std::wstring& path, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &security,
-                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return platform::UniqueHandle{CreateFileW(path.c_str(), access,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE, &security,
+                                              disposition, FILE_ATTRIBUTE_NORMAL, nullptr)};
 }
 
 // The environment block of this process with the changes (an empty value
 // removes the variable).
 std::wstring environmentWith(const std::map<std::string, std::string>& changes) {
     std::map<std::wstring, std::wstring> vars;
-    wchar_t* block = GetEnvironmentStringsW();
-    for (const wchar_t* entry = block; *entry; entry += wcslen(entry) + 1) {
+    const std::unique_ptr<wchar_t, decltype(&FreeEnvironmentStringsW)> block{
+        GetEnvironmentStringsW(), &FreeEnvironmentStringsW};
+    for (const wchar_t* entry = block.get(); *entry; entry += wcslen(entry) + 1) {
         std::wstring text = entry;
         std::size_t eq = text.find(L'=', 1);
         if (eq != std::wstring::npos) {
             vars[text.substr(0, eq)] = text.substr(eq + 1);
         }
     }
-    FreeEnvironmentStringsW(block);
     for (const auto& [name, value] : changes) {
         if (value.empty()) {
             vars.erase(widen(name));
@@ -87,42 +70,42 @@ RunResult runWith(const std::vector<std::string>& argv,
                   const std::map<std::string, std::string>& environment, const std::string& outPath,
                   const std::string& errPath, double seconds) {
     RunResult result;
-    std::wstring commandLine;
-    for (const auto& arg : argv) {
-        commandLine += (commandLine.empty() ? L"" : L" ") + quoted(widen(arg));
-    }
-    HANDLE in = inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
-    HANDLE out = inheritable(widen(outPath), GENERIC_WRITE, CREATE_ALWAYS);
-    HANDLE err = inheritable(widen(errPath), GENERIC_WRITE, CREATE_ALWAYS);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in;
-    startup.hStdOutput = out;
-    startup.hStdError = err;
+    std::wstring commandLine = platform::commandLineOf(argv);
     PROCESS_INFORMATION process{};
-    std::wstring env = environmentWith(environment);
-    BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                                  CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, env.data(),
-                                  nullptr, &startup, &process);
-    CloseHandle(in);
-    CloseHandle(out);
-    CloseHandle(err);
+    BOOL started = FALSE;
+    {
+        // The child holds its own copies of the three; ours go once it runs.
+        const platform::UniqueHandle in = inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
+        const platform::UniqueHandle out =
+            inheritable(widen(outPath), GENERIC_WRITE, CREATE_ALWAYS);
+        const platform::UniqueHandle err =
+            inheritable(widen(errPath), GENERIC_WRITE, CREATE_ALWAYS);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = in.get();
+        startup.hStdOutput = out.get();
+        startup.hStdError = err.get();
+        std::wstring env = environmentWith(environment);
+        started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                                 CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, env.data(), nullptr,
+                                 &startup, &process);
+    }
     if (!started) {
         result.err = "cannot start " + argv.front() + ": " + platform::win::lastErrorText();
         return result;
     }
+    const platform::UniqueHandle thread{process.hThread};
+    const platform::UniqueHandle child{process.hProcess};
     DWORD wait = seconds > 0 ? static_cast<DWORD>(seconds * 1000) : INFINITE;
-    if (WaitForSingleObject(process.hProcess, wait) == WAIT_TIMEOUT) {
-        TerminateProcess(process.hProcess, 137);
-        WaitForSingleObject(process.hProcess, INFINITE);
+    if (WaitForSingleObject(child.get(), wait) == WAIT_TIMEOUT) {
+        TerminateProcess(child.get(), 137);
+        WaitForSingleObject(child.get(), INFINITE);
         result.timedOut = true;
     }
     DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
+    GetExitCodeProcess(child.get(), &code);
     result.exitCode = static_cast<int>(code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     result.out = readFile(std::filesystem::path(widen(outPath)));
     result.err = readFile(std::filesystem::path(widen(errPath)));
     return result;

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <thread>
 #ifdef _WIN32
+#include "platform/windows_handle.h"
+
 #include <windows.h>
 #else
 #include <atomic>
@@ -28,8 +30,8 @@ namespace {
 // gone.
 bool removeTree(const std::wstring& path) {
     WIN32_FIND_DATAW found{};
-    HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
+    const platform::UniqueFindHandle find{FindFirstFileW((path + L"\\*").c_str(), &found)};
+    if (find.valid()) {
         do {
             const std::wstring name = found.cFileName;
             if (name == L"." || name == L"..") {
@@ -42,8 +44,7 @@ bool removeTree(const std::wstring& path) {
             } else {
                 DeleteFileW(entry.c_str());
             }
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
+        } while (FindNextFileW(find.get(), &found));
     }
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     return RemoveDirectoryW(path.c_str()) ||
