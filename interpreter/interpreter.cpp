@@ -33,7 +33,7 @@ std::string refusalText(platform::Refusal refusal, const std::string& reason) {
 // Where one command line's output goes, set up before the command runs.
 struct Destination {
     int fd = standardOutput();
-    bool owned = false;
+    platform::UniqueFd owned; // fd, where it was opened for this line
     bool printer = false;
     std::string problem;
     // A replaced file is written as a new file beside it that takes its place
@@ -43,6 +43,13 @@ struct Destination {
     // nothing behind.
     platform::ReplacementFile replacement;
     std::string path;
+
+    // Writes to opened and owns it; false when it is not open.
+    bool take(platform::UniqueFd opened) {
+        fd = opened.get();
+        owned = std::move(opened);
+        return owned.valid();
+    }
 };
 
 Destination openDestination(const CommandLine& line) {
@@ -52,23 +59,17 @@ Destination openDestination(const CommandLine& line) {
     }
     const std::string& target = line.output->target.text;
     if (isPrinterDevice(target)) {
-        destination.fd = createSpoolFile(&destination.problem);
-        if (destination.fd < 0) {
+        if (!destination.take(platform::UniqueFd{createSpoolFile(&destination.problem)})) {
             destination.problem = "Cannot prepare the print job: " + destination.problem;
             return destination;
         }
-        destination.owned = true;
         destination.printer = true;
         return destination;
     }
     std::string path = isNullDevice(target) ? std::string(nullDevicePath()) : slashes(target);
     destination.path = path;
     if (line.output->append || isNullDevice(target)) {
-        destination.fd = openInPlace(path, true, &destination.problem);
-        if (destination.fd < 0) {
-            return destination;
-        }
-        destination.owned = true;
+        destination.take(openInPlace(path, true, &destination.problem));
         return destination;
     }
     std::string reason;
@@ -83,12 +84,36 @@ Destination openDestination(const CommandLine& line) {
         return destination;
     }
     // A device or a pipe (or a link to one) is written as it is.
-    destination.fd = openInPlace(path, false, &destination.problem);
-    if (destination.fd < 0) {
-        return destination;
-    }
-    destination.owned = true;
+    destination.take(openInPlace(path, false, &destination.problem));
     return destination;
+}
+
+// What a failure of a command is reported as: a copy to the printer prints
+// the previous report, start shows it, everything else lists.
+Activity activityOf(const std::string& command, const std::vector<Word>& arguments) {
+    if (command == "start") {
+        return Activity::Viewing;
+    }
+    if (command == "copy") {
+        for (const Word& word : arguments) {
+            if (isPrinterDevice(word.text)) {
+                return Activity::Printing;
+            }
+        }
+    }
+    return Activity::Listing;
+}
+
+void runEcho(const std::vector<Word>& arguments, Output& out) {
+    std::string said;
+    for (const Word& word : arguments) {
+        said += said.empty() ? "" : " ";
+        said += word.text;
+    }
+    std::string lower = lowerAscii(said);
+    if (lower != "off" && lower != "on") {
+        out.line(said);
+    }
 }
 
 } // namespace
@@ -122,55 +147,15 @@ void Interpreter::runScriptText(const std::string& text) {
 bool Interpreter::runLine(const std::string& text) {
     CommandLine line = splitCommandLine(text);
     problems_.setActivity(Activity::Listing);
-    if (line.words.empty()) {
-        if (line.output || line.redirectionWithoutTarget) {
-            problems_.report("The syntax of the command is incorrect.");
-        }
+    const std::optional<std::string> command = commandToRun(line);
+    if (!command) {
         return true;
     }
-    std::string name = line.words.front().text;
-    if (!line.words.front().quoted && !name.empty() && name.front() == '@') {
-        name.erase(0, 1);
-        if (name.empty()) {
-            line.words.erase(line.words.begin());
-            if (line.words.empty()) {
-                return true;
-            }
-            name = line.words.front().text;
-        }
-    }
-    std::string command = line.words.front().quoted ? std::string() : lowerAscii(name);
-    std::vector<Word> arguments(line.words.begin() + 1, line.words.end());
-
-    if (command == "rem" || command.rfind("::", 0) == 0) {
-        return true;
-    }
-    if (command == "exit") {
+    if (*command == "exit") {
         return false;
     }
-    bool known = command == "dir" || command == "start" || command == "copy" || command == "echo" ||
-                 command == "cls";
-    if (!known) {
-        problems_.report("'" + name +
-                         "' is not recognized as an internal or external command, operable "
-                         "program or batch file.");
-        return true;
-    }
-    if (line.redirectionWithoutTarget) {
-        problems_.report("The syntax of the command is incorrect.");
-        return true;
-    }
-
-    // A copy to the printer prints the previous report; start shows it.
-    if (command == "start") {
-        problems_.setActivity(Activity::Viewing);
-    } else if (command == "copy") {
-        for (const Word& word : arguments) {
-            if (isPrinterDevice(word.text)) {
-                problems_.setActivity(Activity::Printing);
-            }
-        }
-    }
+    std::vector<Word> arguments(line.words.begin() + 1, line.words.end());
+    problems_.setActivity(activityOf(*command, arguments));
     Destination destination = openDestination(line);
     if (!destination.problem.empty()) {
         if (line.output && isPrinterDevice(line.output->target.text)) {
@@ -182,34 +167,7 @@ bool Interpreter::runLine(const std::string& text) {
         return false;
     }
     std::string title = "Sorvane listing";
-    bool written = true;
-    {
-        Output out(destination.fd);
-        if (command == "dir") {
-            runDirCommand(arguments, out, title);
-        } else if (command == "start") {
-            runStart(arguments, launch_, problems_);
-        } else if (command == "copy") {
-            runCopyCommand(arguments, out);
-        } else if (command == "echo") {
-            std::string said;
-            for (const Word& word : arguments) {
-                said += said.empty() ? "" : " ";
-                said += word.text;
-            }
-            std::string lower = lowerAscii(said);
-            if (lower != "off" && lower != "on") {
-                out.line(said);
-            }
-        }
-        out.flush();
-        if (!out.error().empty()) {
-            written = false;
-            if (command != "dir") {
-                problems_.report("Cannot write the output: " + out.error());
-            }
-        }
-    }
+    bool written = runCommand(*command, arguments, destination.fd, title);
     if (destination.printer) {
         problems_.setActivity(Activity::Printing);
         if (!written) {
@@ -218,9 +176,7 @@ bool Interpreter::runLine(const std::string& text) {
             problems_.report("Cannot print \"" + title + "\": " + *error);
         }
     }
-    if (destination.owned) {
-        closeFile(destination.fd);
-    }
+    destination.owned.reset();
     if (destination.replacement.valid()) {
         if (!written) {
             problems_.report(destination.path + " was left as it was.");
@@ -233,6 +189,68 @@ bool Interpreter::runLine(const std::string& text) {
     // A listing that could not be written whole ends the script: its viewer
     // is not started on what is left.
     return written;
+}
+
+std::optional<std::string> Interpreter::commandToRun(CommandLine& line) {
+    if (line.words.empty()) {
+        if (line.output || line.redirectionWithoutTarget) {
+            problems_.report("The syntax of the command is incorrect.");
+        }
+        return std::nullopt;
+    }
+    std::string name = line.words.front().text;
+    if (!line.words.front().quoted && !name.empty() && name.front() == '@') {
+        name.erase(0, 1);
+        if (name.empty()) {
+            line.words.erase(line.words.begin());
+            if (line.words.empty()) {
+                return std::nullopt;
+            }
+            name = line.words.front().text;
+        }
+    }
+    std::string command = line.words.front().quoted ? std::string() : lowerAscii(name);
+    if (command == "rem" || command.rfind("::", 0) == 0) {
+        return std::nullopt;
+    }
+    if (command == "exit") {
+        return command;
+    }
+    bool known = command == "dir" || command == "start" || command == "copy" || command == "echo" ||
+                 command == "cls";
+    if (!known) {
+        problems_.report("'" + name +
+                         "' is not recognized as an internal or external command, operable "
+                         "program or batch file.");
+        return std::nullopt;
+    }
+    if (line.redirectionWithoutTarget) {
+        problems_.report("The syntax of the command is incorrect.");
+        return std::nullopt;
+    }
+    return command;
+}
+
+bool Interpreter::runCommand(const std::string& command, const std::vector<Word>& arguments, int fd,
+                             std::string& title) {
+    Output out(fd);
+    if (command == "dir") {
+        runDirCommand(arguments, out, title);
+    } else if (command == "start") {
+        runStart(arguments, launch_, problems_);
+    } else if (command == "copy") {
+        runCopyCommand(arguments, out);
+    } else if (command == "echo") {
+        runEcho(arguments, out);
+    }
+    out.flush();
+    if (out.error().empty()) {
+        return true;
+    }
+    if (command != "dir") {
+        problems_.report("Cannot write the output: " + out.error());
+    }
+    return false;
 }
 
 void Interpreter::runDirCommand(const std::vector<Word>& arguments, Output& out,
@@ -261,13 +279,13 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
     }
     std::string source = slashes(paths[0]);
     bool regular = false;
-    int in = openSource(source, &regular);
-    if (in < 0) {
+    const platform::UniqueFd input = openSource(source, &regular);
+    if (!input.valid()) {
         problems_.report("The system cannot find the file specified: " + source);
         return;
     }
+    const int in = input.get();
     if (!regular) {
-        closeFile(in);
         problems_.report("Cannot copy " + source + ": " + platform::kNotARegularFile);
         return;
     }
@@ -275,10 +293,8 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
     if (isPrinterDevice(target)) {
         if (auto error = printThroughSpooler(in, listingFileTitle(in, baseName(source)))) {
             problems_.report("Cannot print \"" + source + "\": " + *error);
-            closeFile(in);
             return;
         }
-        closeFile(in);
         out.line("        1 file(s) copied.");
         return;
     }
@@ -289,22 +305,22 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
     }
     if (isSameFile(in, target)) {
         problems_.report("The file cannot be copied onto itself: " + source);
-        closeFile(in);
         return;
     }
     std::string reason;
     platform::Refusal refusal = platform::Refusal::None;
     platform::ReplacementFile replacement =
         platform::ReplacementFile::create(target, &reason, &refusal);
+    platform::UniqueFd inPlace;
     int fd = replacement.valid() ? replacement.fd() : -1;
     if (!replacement.valid() && refusal == platform::Refusal::NotRegular) {
-        fd = openInPlace(target, false, &reason);
+        inPlace = openInPlace(target, false, &reason);
+        fd = inPlace.get();
     } else if (!replacement.valid()) {
         reason = "Cannot copy to " + target + ": " + refusalText(refusal, reason);
     }
     if (fd < 0) {
         problems_.report(reason);
-        closeFile(in);
         return;
     }
     Output copy(fd, Output::Bytes);
@@ -314,10 +330,6 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
         copy.write(std::string_view(buffer, static_cast<std::size_t>(got)));
     }
     copy.flush();
-    closeFile(in);
-    if (!replacement.valid()) {
-        closeFile(fd);
-    }
     if (!copy.error().empty()) {
         problems_.report("Cannot copy to " + target + ": " + copy.error());
         return;

@@ -4,7 +4,9 @@
 #include "interpreter/listing/dir_listing.h"
 #include "interpreter/opening/start_command.h"
 #include "interpreter/output/output.h"
+#include "interpreter/script/script.h"
 
+#include <optional>
 #include <string>
 
 namespace sorvane::cmd {
@@ -24,6 +26,14 @@ public:
     Problems& problems() { return problems_; }
 
 private:
+    // The command a line names (its first word, lower case, without an '@'),
+    // or std::nullopt when there is none to run: a remark, an empty line, or a
+    // line reported as wrong.
+    std::optional<std::string> commandToRun(CommandLine& line);
+    // Runs the command with its output on fd; false when the output could not
+    // be written whole.
+    bool runCommand(const std::string& command, const std::vector<Word>& arguments, int fd,
+                    std::string& title);
     void runDirCommand(const std::vector<Word>& arguments, Output& out, std::string& title);
     void runCopyCommand(const std::vector<Word>& arguments, Output& out);
 

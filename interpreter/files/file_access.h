@@ -3,6 +3,8 @@
 // whole go through platform::ReplacementFile.)
 #pragma once
 
+#include "platform/owned_handle.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -16,19 +18,19 @@ const char* nullDevicePath();
 
 // Opens something that is not replaced whole (a device, a pipe, a file
 // appended to) for writing in place, created when missing, without waiting
-// for a pipe's reader; -1 with *problem set ("Cannot write to ...") on failure.
-int openInPlace(const std::string& path, bool append, std::string* problem);
+// for a pipe's reader; none with *problem set ("Cannot write to ...") on
+// failure.
+platform::UniqueFd openInPlace(const std::string& path, bool append, std::string* problem);
 // Opens an existing file, not a folder, for reading (a pipe without waiting
-// for a writer); -1 when there is none. *regular tells whether it is a
+// for a writer); none when there is none. *regular tells whether it is a
 // regular file.
-int openSource(const std::string& path, bool* regular);
+platform::UniqueFd openSource(const std::string& path, bool* regular);
 // Whether the file at path is the file open as fd (copying onto itself).
 bool isSameFile(int fd, const std::string& path);
 // Reads up to size bytes; 0 at the end, -1 on failure.
 long readFrom(int fd, char* buffer, std::size_t size);
 // Back to the file's start; false on failure.
 bool rewindFile(int fd);
-void closeFile(int fd);
 // The program's UTF-8 for bytes that a text file holds (on Windows written in
 // the ANSI code page).
 std::string textFromFile(std::string_view bytes);

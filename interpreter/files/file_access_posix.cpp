@@ -17,7 +17,7 @@ const char* nullDevicePath() {
     return "/dev/null";
 }
 
-int openInPlace(const std::string& path, bool append, std::string* problem) {
+platform::UniqueFd openInPlace(const std::string& path, bool append, std::string* problem) {
     // The links on the way are followed here, by the rules of replaced files
     // (a link another user made in a shared folder is not), and the place
     // found is opened without following a link again.
@@ -33,16 +33,16 @@ int openInPlace(const std::string& path, bool append, std::string* problem) {
         if (problem) {
             *problem = "Cannot write to " + path + ": " + reason;
         }
-        return -1;
+        return {};
     }
     int flags = append ? O_CREAT | O_APPEND : 0;
     flags |= O_WRONLY | O_NONBLOCK | O_CLOEXEC;
-    int fd = ::open(place->c_str(), flags | O_NOFOLLOW, 0666);
-    if (fd < 0 && errno == ELOOP && place->rfind("/proc/", 0) == 0) {
-        fd = ::open(place->c_str(), flags, 0666); // an open file's link (/dev/stdout)
+    platform::UniqueFd fd{::open(place->c_str(), flags | O_NOFOLLOW, 0666)};
+    if (!fd.valid() && errno == ELOOP && place->rfind("/proc/", 0) == 0) {
+        fd.reset(::open(place->c_str(), flags, 0666)); // an open file's link (/dev/stdout)
     }
-    if (fd >= 0) {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (fd.valid()) {
+        ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
         return fd;
     }
     if (problem) {
@@ -50,18 +50,17 @@ int openInPlace(const std::string& path, bool append, std::string* problem) {
                        ? "Cannot write to " + path + ": it is a pipe that no program reads from"
                        : "Cannot write to " + path + ": " + std::strerror(errno);
     }
-    return -1;
+    return {};
 }
 
-int openSource(const std::string& path, bool* regular) {
+platform::UniqueFd openSource(const std::string& path, bool* regular) {
     // Without O_NONBLOCK, opening a pipe would wait for a writer.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    platform::UniqueFd fd{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     struct stat info {};
-    if (fd >= 0 && (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))) {
-        ::close(fd);
-        return -1;
+    if (fd.valid() && (::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode))) {
+        return {};
     }
-    if (fd >= 0 && regular) {
+    if (fd.valid() && regular) {
         *regular = S_ISREG(info.st_mode);
     }
     return fd;
@@ -85,10 +84,6 @@ long readFrom(int fd, char* buffer, std::size_t size) {
 
 bool rewindFile(int fd) {
     return ::lseek(fd, 0, SEEK_SET) == 0;
-}
-
-void closeFile(int fd) {
-    ::close(fd);
 }
 
 std::string textFromFile(std::string_view bytes) {

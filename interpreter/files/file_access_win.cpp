@@ -1,5 +1,6 @@
 #include "interpreter/files/file_access.h"
 #include "interpreter/files/system_path_win.h"
+#include "platform/windows_handle.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,18 +17,21 @@ void rememberSystemError(DWORD error = GetLastError()) {
     lastError = platform::win::lastErrorText(error);
 }
 
-// A descriptor of the C runtime over a handle of the system: the bytes are
-// written as they are (the texts bring their own line ends).
-int descriptorOf(HANDLE file, int flags) {
-    if (file == INVALID_HANDLE_VALUE) {
+// A descriptor of the C runtime over a handle of the system, which it takes
+// over: the bytes are written as they are (the texts bring their own line
+// ends).
+platform::UniqueFd descriptorOf(platform::UniqueHandle file, int flags) {
+    if (!file.valid()) {
         rememberSystemError();
-        return -1;
+        return {};
     }
-    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), flags | _O_BINARY);
-    if (fd < 0) {
+    platform::UniqueFd fd{
+        _open_osfhandle(reinterpret_cast<intptr_t>(file.get()), flags | _O_BINARY)};
+    if (!fd.valid()) {
         lastError = std::strerror(errno);
-        CloseHandle(file);
+        return {};
     }
+    file.release();
     return fd;
 }
 
@@ -42,45 +46,46 @@ const char* nullDevicePath() {
     return "NUL";
 }
 
-int openInPlace(const std::string& path, bool append, std::string* problem) {
+platform::UniqueFd openInPlace(const std::string& path, bool append, std::string* problem) {
     bool device = path == nullDevicePath();
-    HANDLE file = CreateFileW(device ? L"NUL" : systemPath(path).c_str(), GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              append ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    int fd = descriptorOf(file, append ? _O_WRONLY | _O_APPEND : _O_WRONLY);
-    if (fd >= 0 && append) {
-        _lseeki64(fd, 0, SEEK_END);
+    platform::UniqueHandle file{CreateFileW(device ? L"NUL" : systemPath(path).c_str(),
+                                            GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                            nullptr, append ? OPEN_ALWAYS : OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr)};
+    platform::UniqueFd fd =
+        descriptorOf(std::move(file), append ? _O_WRONLY | _O_APPEND : _O_WRONLY);
+    if (fd.valid() && append) {
+        _lseeki64(fd.get(), 0, SEEK_END);
     }
-    if (fd < 0 && problem) {
+    if (!fd.valid() && problem) {
         *problem = "Cannot write to " + path + ": " + lastError;
     }
     return fd;
 }
 
-int openSource(const std::string& path, bool* regular) {
-    HANDLE file = CreateFileW(systemPath(path).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE && regular) {
-        *regular = GetFileType(file) == FILE_TYPE_DISK;
+platform::UniqueFd openSource(const std::string& path, bool* regular) {
+    platform::UniqueHandle file{CreateFileW(systemPath(path).c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                            nullptr)};
+    if (file.valid() && regular) {
+        *regular = GetFileType(file.get()) == FILE_TYPE_DISK;
     }
-    return descriptorOf(file, _O_RDONLY);
+    return descriptorOf(std::move(file), _O_RDONLY);
 }
 
 bool isSameFile(int fd, const std::string& path) {
     HANDLE open = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    HANDLE named = CreateFileW(systemPath(path).c_str(), 0,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (named == INVALID_HANDLE_VALUE) {
+    const platform::UniqueHandle named{CreateFileW(
+        systemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+    if (!named.valid()) {
         return false;
     }
     BY_HANDLE_FILE_INFORMATION a{}, b{};
-    bool same = GetFileInformationByHandle(open, &a) && GetFileInformationByHandle(named, &b) &&
-                a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-                a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
-    CloseHandle(named);
-    return same;
+    return GetFileInformationByHandle(open, &a) && GetFileInformationByHandle(named.get(), &b) &&
+           a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
 long readFrom(int fd, char* buffer, std::size_t size) {
@@ -93,10 +98,6 @@ long readFrom(int fd, char* buffer, std::size_t size) {
 
 bool rewindFile(int fd) {
     return _lseeki64(fd, 0, SEEK_SET) == 0;
-}
-
-void closeFile(int fd) {
-    _close(fd);
 }
 
 std::string textFromFile(std::string_view bytes) {

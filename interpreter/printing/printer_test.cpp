@@ -141,10 +141,8 @@ TEST(ListingFileTitle, IsTheFolderTheHeadingNames) {
     auto titleOf = [&](const std::string& text) {
         testing::writeFile(folder / "f.txt", text);
         bool regular = false;
-        int fd = openSource((folder / "f.txt").string(), &regular);
-        std::string title = listingFileTitle(fd, "PrintDirectory.txt");
-        closeFile(fd);
-        return title;
+        const platform::UniqueFd fd = openSource((folder / "f.txt").string(), &regular);
+        return listingFileTitle(fd.get(), "PrintDirectory.txt");
     };
     EXPECT_EQ(titleOf(" Volume on / has no label.\r\n\r\n Directory of /home/a b\r\n"
                       "\r\n Directory of /home/a b/sub\r\n"),
