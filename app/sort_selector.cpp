@@ -1,15 +1,11 @@
 #include "app/sort_selector.h"
 
+#include "platform/text.h"
+
 namespace sorvane {
 
 std::string priorityText(SortPriorityCount priority) {
-    const int value = priority;
-    if (value < 0) {
-        return std::to_string(value);
-    }
-    std::string text(1, ' ');
-    text += std::to_string(value);
-    return text;
+    return platform::signedNumberText(priority);
 }
 
 SortBoxClick clickSortBox(std::string_view boxText, SortPriorityCount& sortPriorityCount) {

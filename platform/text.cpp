@@ -11,6 +11,10 @@ std::string trimBlanks(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+std::string signedNumberText(long value) {
+    return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+}
+
 std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
     if (from.empty()) {
         return text;

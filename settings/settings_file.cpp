@@ -65,9 +65,7 @@ private:
 } // namespace
 
 std::string settingsNumber(long value) {
-    std::string digits =
-        std::to_string(value < 0 ? -static_cast<long long>(value) : static_cast<long long>(value));
-    return (value < 0 ? "-" : " ") + digits + " ";
+    return platform::signedNumberText(value) + " ";
 }
 
 std::string writeSettingsText(const Settings& settings) {

@@ -18,7 +18,9 @@ namespace sorvane {
 
 inline constexpr const char* kSettingsFileName = "sorvane.ini";
 
-// The first four viewer entries are the built-in ones and are never stored.
+// The first four viewer entries are the built-in ones (kStartupViewers) and
+// are never stored; those from this position on are the user's own (typed,
+// browsed for or restored from the settings file).
 inline constexpr int kFirstStoredViewer = 4;
 
 // What the settings file stores.
@@ -33,8 +35,8 @@ struct Settings {
     int selectedViewer = 0;
 };
 
-// A number as the file writes it: a blank (or the minus sign) before the
-// digits and a blank after them, so 1 is " 1 ".
+// A number as the file writes it: platform::signedNumberText, the blank (or
+// the minus sign) before the digits, and a blank after them, so 1 is " 1 ".
 std::string settingsNumber(long value);
 
 // The whole file text, CR LF line ends.

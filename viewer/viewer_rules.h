@@ -16,12 +16,10 @@ inline constexpr std::array<const char*, 4> kDesignViewers{"notepad", "wordpad",
 inline constexpr const char* kDesignViewerText = "notepad";
 
 // Written over the first four entries at start-up; entry 0 is then selected.
+// The entries after them are the user's own, which the settings file stores
+// (kFirstStoredViewer).
 inline constexpr std::array<const char*, 4> kStartupViewers{"notepad.exe", "wordpad.exe",
                                                             "edit.com", "winword.exe"};
-
-// Entries from this position on are the user's own (typed, browsed for or
-// restored from the settings file).
-inline constexpr int kFirstCustomViewer = 4;
 
 // The characters after the last path separator of the viewer text (a
 // backslash, and on POSIX also '/'); the whole text without one, and empty
