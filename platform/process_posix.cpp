@@ -236,16 +236,6 @@ std::optional<std::string> runAndWait(const std::vector<std::string>& argv) {
     return std::nullopt;
 }
 
-std::vector<std::string> scriptRunnerCommand(const std::string& programDirectory,
-                                             const std::string& scriptPath) {
-    std::string interpreter = programDirectory;
-    if (interpreter.empty() || interpreter.back() != '/') {
-        interpreter += '/';
-    }
-    interpreter += interpreterFileName();
-    return {interpreter, scriptPath};
-}
-
 const char* interpreterFileName() {
     return "sorvane-cmd";
 }

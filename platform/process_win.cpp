@@ -117,19 +117,6 @@ std::optional<std::string> runAndWait(const std::vector<std::string>& argv) {
     return std::nullopt;
 }
 
-std::vector<std::string> scriptRunnerCommand(const std::string& programDirectory,
-                                             const std::string& scriptPath) {
-    // The project's own interpreter beside the program: the system's
-    // command interpreter knows neither every switch of the listing line nor
-    // a printer without a parallel port.
-    std::string interpreter = programDirectory;
-    if (interpreter.empty() || (interpreter.back() != '\\' && interpreter.back() != '/')) {
-        interpreter += '\\';
-    }
-    interpreter += interpreterFileName();
-    return {interpreter, scriptPath};
-}
-
 const char* interpreterFileName() {
     return "sorvane-cmd.exe";
 }
