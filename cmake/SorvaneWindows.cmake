@@ -41,8 +41,13 @@ install(TARGETS ${programs} RUNTIME DESTINATION .)
 install(FILES ${qt_dlls} ${SORVANE_WINDOWS_RUNTIME} DESTINATION .)
 install(FILES ${platform_plugin} DESTINATION platforms)
 install(FILES ${style_plugin} DESTINATION styles)
-install(FILES ${CMAKE_SOURCE_DIR}/app/windows/install.cmd
-              ${CMAKE_SOURCE_DIR}/app/windows/uninstall.cmd DESTINATION .)
+# The folder action's scripts, from its one definition.
+include(${CMAKE_SOURCE_DIR}/app/windows/folder_action.cmake)
+foreach(script install.cmd uninstall.cmd)
+    configure_file(${CMAKE_SOURCE_DIR}/app/windows/${script}.in ${CMAKE_BINARY_DIR}/${script} @ONLY
+                   NEWLINE_STYLE CRLF)
+endforeach()
+install(FILES ${CMAKE_BINARY_DIR}/install.cmd ${CMAKE_BINARY_DIR}/uninstall.cmd DESTINATION .)
 
 # The same beside the programs and the tests in the build.
 set(copies)
