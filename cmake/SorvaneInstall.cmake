@@ -44,7 +44,8 @@ endforeach()
 install(CODE "set(SORVANE_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")
               set(SORVANE_BINARY_DIR \"${CMAKE_BINARY_DIR}\")")
 install(CODE [[
-    set(prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+    # file(INSTALL) puts DESTDIR in front itself.
+    set(prefix "${CMAKE_INSTALL_PREFIX}")
     set(SORVANE_PROGRAM_DIR "${CMAKE_INSTALL_PREFIX}/lib/sorvane")
     set(SORVANE_LAUNCHER "${CMAKE_INSTALL_PREFIX}/bin/sorvane")
     # The launcher is a shell script that names the program in double quotes.
@@ -85,8 +86,9 @@ install(CODE [[
         list(GET parts 2 destination)
         list(GET parts 3 mode)
         # KDE runs service menus of a user's own folder only when they may
-        # be executed.
-        if(mode STREQUAL "x")
+        # be executed; the system's need not be.
+        if(mode STREQUAL "x" AND NOT (destination MATCHES "servicemenus" AND
+                                      CMAKE_INSTALL_PREFIX MATCHES "^/usr(/local)?$"))
             set(permissions OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                             WORLD_READ WORLD_EXECUTE)
         else()
