@@ -46,7 +46,8 @@ set(CPACK_COMPONENTS_ALL Unspecified debian)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 include(CPack)
 
-if(SORVANE_BUILD_TESTS AND TARGET sorvane AND TARGET sorvane-cmd)
+# The package is made from a plain build: not from the sanitizers' one.
+if(SORVANE_BUILD_TESTS AND TARGET sorvane AND TARGET sorvane-cmd AND NOT SORVANE_SANITIZE)
     # Packs the build (the programs stripped into the package, not changed
     # in the build).
     add_test(NAME deb_package_test

@@ -29,7 +29,11 @@ present() { # program, settings folder
 }
 
 note() { # kind, path
-    mkdir -p "$(dirname "$record")"
+    # The folder is also Sorvane's per-user program folder: the user's alone.
+    if [ ! -d "$(dirname "$record")" ]; then
+        mkdir -p "$(dirname "$(dirname "$record")")"
+        mkdir -m 700 "$(dirname "$record")"
+    fi
     printf '%s %s\n' "$1" "$2" >>"$record"
 }
 
