@@ -35,9 +35,8 @@ chmod 755 "$tmp"
 user="sorvpkg$$"
 made_user=0
 cleanup() {
-    if [ "$made_user" -eq 1 ]; then
-        pkill -KILL -u "$user" 2>/dev/null || true
-        userdel "$user" 2>/dev/null || true
+    if [ "$made_user" -eq 1 ] && ! userdel "$user" 2>/dev/null; then
+        echo "package_test: the user $user could not be removed" >&2
     fi
     rm -rf -- "$tmp"
 }
@@ -135,9 +134,19 @@ xvfb-run -a -s "-ac -screen 0 1024x768x24" bash -c '
     set -euo pipefail
     "$tmp/as-user" "$root/usr/lib/sorvane/sorvane" "$folder" >"$tmp/sorvane.log" 2>&1 &
     program=$!
+    # The program and every process below it, children first.
+    descendants() {
+        local child
+        for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+            descendants "$child"
+        done
+        echo "$1"
+    }
     finish() {
         local status=$?
-        pkill -KILL -u "$user" 2>/dev/null || true
+        for pid in $(descendants "$program"); do
+            kill "$pid" 2>/dev/null || true
+        done
         wait "$program" 2>/dev/null || true
         exit "$status"
     }
