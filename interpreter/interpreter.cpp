@@ -117,7 +117,7 @@ bool Interpreter::runLine(const std::string& text) {
     CommandLine line = splitCommandLine(text);
     problems_.setActivity(Activity::Listing);
     if (line.words.empty()) {
-        if (line.output || line.redirectionWithoutTarget) {
+        if (line.output || line.redirectionWithoutTarget || line.holdsNul) {
             problems_.report("The syntax of the command is incorrect.");
         }
         return true;
@@ -150,7 +150,7 @@ bool Interpreter::runLine(const std::string& text) {
                          "program or batch file.");
         return true;
     }
-    if (line.redirectionWithoutTarget) {
+    if (line.redirectionWithoutTarget || line.holdsNul) {
         problems_.report("The syntax of the command is incorrect.");
         return true;
     }
