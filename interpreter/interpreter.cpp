@@ -208,8 +208,13 @@ bool Interpreter::runLine(const std::string& text) {
         problems_.setActivity(Activity::Printing);
         if (!written) {
             problems_.report("Nothing was sent to the printer.");
-        } else if (auto error = printThroughSpooler(destination.fd, title)) {
-            problems_.report("Cannot print \"" + title + "\": " + *error);
+        } else {
+            std::string notice;
+            if (auto error = printThroughSpooler(destination.fd, title, &notice)) {
+                problems_.report("Cannot print \"" + title + "\": " + *error);
+            } else if (!notice.empty()) {
+                problems_.report(notice);
+            }
         }
     }
     if (destination.owned) {
@@ -267,12 +272,16 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
     }
     std::string target = paths.size() == 2 ? paths[1] : std::string(".");
     if (isPrinterDevice(target)) {
-        if (auto error = printThroughSpooler(in, listingFileTitle(in, baseName(source)))) {
+        std::string notice;
+        if (auto error = printThroughSpooler(in, listingFileTitle(in, baseName(source)), &notice)) {
             problems_.report("Cannot print \"" + source + "\": " + *error);
             closeFile(in);
             return;
         }
         closeFile(in);
+        if (!notice.empty()) {
+            problems_.report(notice);
+        }
         out.line("        1 file(s) copied.");
         return;
     }

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cups/cups.h>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -93,10 +95,52 @@ std::string now() {
     return buffer;
 }
 
-std::optional<std::string> spool(int fd, const std::string& title, const PageLayout& layout) {
+// What the print service says of the destination a job goes to, the one lp
+// chooses (LPDEST, PRINTER, the user's lpoptions, the server's default).
+struct DestinationState {
+    std::optional<std::string> unreachable; // why the service cannot be reached
+    std::string name;                       // empty when there is no such destination
+    bool paused = false;                    // it takes jobs and holds them until it is resumed
+};
+
+DestinationState destinationState() {
+    DestinationState state;
+    const char* server = cupsServer();
+    std::unique_ptr<http_t, void (*)(http_t*)> connection(
+        httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr),
+        httpClose);
+    if (!connection) {
+        // The library keeps no useful reason for a connection that failed:
+        // where it was tried is what helps.
+        std::string where = server;
+        if (where.empty() || where.front() != '/') {
+            where += ":" + std::to_string(ippPort());
+        }
+        state.unreachable = where;
+        return state;
+    }
+    std::unique_ptr<cups_dest_t, void (*)(cups_dest_t*)> destination(
+        cupsGetNamedDest(connection.get(), nullptr, nullptr),
+        [](cups_dest_t* dest) { cupsFreeDests(1, dest); });
+    if (!destination) {
+        return state; // lp says why
+    }
+    state.name = destination->name;
+    const char* printerState =
+        cupsGetOption("printer-state", destination->num_options, destination->options);
+    state.paused = printerState && std::atoi(printerState) == IPP_PSTATE_STOPPED;
+    return state;
+}
+
+std::optional<std::string> spool(int fd, const std::string& title, const PageLayout& layout,
+                                 std::string* notice) {
     auto lp = findProgram("lp");
     if (!lp) {
         return std::string("no printer: the print spooler's command lp is not installed");
+    }
+    DestinationState destination = destinationState();
+    if (destination.unreachable) {
+        return "the print service cannot be reached (CUPS at " + *destination.unreachable + ")";
     }
     int messages[2];
     if (::pipe2(messages, O_CLOEXEC) != 0) {
@@ -131,6 +175,10 @@ std::optional<std::string> spool(int fd, const std::string& title, const PageLay
     ::close(messages[0]);
     int status = platform::waitForProcess(started.id);
     if (status == 0) {
+        if (destination.paused && notice) {
+            *notice = "\"" + title + "\" waits at the printer " + destination.name +
+                      ", which is paused: it prints when the printer is resumed.";
+        }
         return std::nullopt;
     }
     said = trimmed(said);
@@ -142,7 +190,8 @@ std::optional<std::string> spool(int fd, const std::string& title, const PageLay
 
 } // namespace
 
-std::optional<std::string> printThroughSpooler(int fd, const std::string& title) {
+std::optional<std::string> printThroughSpooler(int fd, const std::string& title,
+                                               std::string* notice) {
     std::string error;
     std::optional<std::string> text = readAll(fd, &error);
     if (!text) {
@@ -160,7 +209,7 @@ std::optional<std::string> printThroughSpooler(int fd, const std::string& title)
         ::close(pages);
         return error;
     }
-    auto result = spool(pages, title, layout);
+    auto result = spool(pages, title, layout, notice);
     ::close(pages);
     return result;
 }
