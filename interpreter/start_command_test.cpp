@@ -203,7 +203,10 @@ TEST(StartCommand, AViewerThatIsKilledEndedAbnormally) {
     testing::writeFile(file, "listing\n");
     auto environment = desktopIn(work / "home", viewer);
     environment["PATH"] = "/usr/bin:/bin";
+    // A display that is not there: the problem window, which opens at the
+    // end of a run with problems and a display, cannot open and ends.
     environment["DISPLAY"] = ":sorvane-test-none";
+    environment["QT_QPA_PLATFORM"] = "xcb";
     RunResult run = testing::runScript(work, "start notepad.exe \"" + file + "\"\r\n", environment);
     // Besides the problem, the error output holds the shell's word on the
     // kill and the problem window's failure to reach the named display.
