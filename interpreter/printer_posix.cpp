@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <cups/cups.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -103,31 +104,76 @@ struct DestinationState {
     bool paused = false;                    // it takes jobs and holds them until it is resumed
 };
 
+// The CUPS library, loaded when a job is printed: linked into the program,
+// it and the libraries it needs would be loaded by every run, each listing
+// some milliseconds slower to start.
+class Cups {
+public:
+    static const Cups* get() {
+        static const Cups cups;
+        return cups.loaded_ ? &cups : nullptr;
+    }
+
+    decltype(&::cupsServer) server = nullptr;
+    decltype(&::ippPort) port = nullptr;
+    decltype(&::cupsEncryption) encryption = nullptr;
+    decltype(&::httpConnect2) connect = nullptr;
+    decltype(&::httpClose) close = nullptr;
+    decltype(&::cupsGetNamedDest) namedDest = nullptr;
+    decltype(&::cupsGetOption) option = nullptr;
+    decltype(&::cupsFreeDests) freeDests = nullptr;
+
+private:
+    Cups() {
+        library_ = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library_) {
+            return;
+        }
+        loaded_ = find(server, "cupsServer") && find(port, "ippPort") &&
+                  find(encryption, "cupsEncryption") && find(connect, "httpConnect2") &&
+                  find(close, "httpClose") && find(namedDest, "cupsGetNamedDest") &&
+                  find(option, "cupsGetOption") && find(freeDests, "cupsFreeDests");
+    }
+    template <typename Function>
+    bool find(Function& function, const char* name) {
+        function = reinterpret_cast<Function>(::dlsym(library_, name));
+        return function != nullptr;
+    }
+
+    void* library_ = nullptr; // kept loaded until the end of the run
+    bool loaded_ = false;
+};
+
 DestinationState destinationState() {
     DestinationState state;
-    const char* server = cupsServer();
+    const Cups* cups = Cups::get();
+    if (!cups) {
+        return state; // no library to ask: lp alone decides
+    }
+    const char* server = cups->server();
+    const int port = cups->port();
     std::unique_ptr<http_t, void (*)(http_t*)> connection(
-        httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr),
-        httpClose);
+        cups->connect(server, port, nullptr, AF_UNSPEC, cups->encryption(), 1, 30000, nullptr),
+        cups->close);
     if (!connection) {
         // The library keeps no useful reason for a connection that failed:
         // where it was tried is what helps.
         std::string where = server;
         if (where.empty() || where.front() != '/') {
-            where += ":" + std::to_string(ippPort());
+            where += ":" + std::to_string(port);
         }
         state.unreachable = where;
         return state;
     }
-    std::unique_ptr<cups_dest_t, void (*)(cups_dest_t*)> destination(
-        cupsGetNamedDest(connection.get(), nullptr, nullptr),
-        [](cups_dest_t* dest) { cupsFreeDests(1, dest); });
+    auto free = [cups](cups_dest_t* dest) { cups->freeDests(1, dest); };
+    std::unique_ptr<cups_dest_t, decltype(free)> destination(
+        cups->namedDest(connection.get(), nullptr, nullptr), free);
     if (!destination) {
         return state; // lp says why
     }
     state.name = destination->name;
     const char* printerState =
-        cupsGetOption("printer-state", destination->num_options, destination->options);
+        cups->option("printer-state", destination->num_options, destination->options);
     state.paused = printerState && std::atoi(printerState) == IPP_PSTATE_STOPPED;
     return state;
 }
