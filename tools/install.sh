@@ -43,6 +43,17 @@ fi
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 program_dir="$prefix/lib/sorvane"
+# What an earlier install put there and this one did not (a file that has
+# moved) goes now: the uninstaller knows only the new list.
+if [ -f "$program_dir/install_manifest.txt" ]; then
+    while IFS= read -r file || [ -n "$file" ]; do
+        [ -n "$file" ] || continue
+        if ! grep -qxF -- "$file" "$build/install_manifest.txt"; then
+            rm -f -- "$file"
+            rmdir -- "$(dirname "$file")" 2>/dev/null || true
+        fi
+    done <"$program_dir/install_manifest.txt"
+fi
 # What was installed, for the uninstaller; it and the manifest go last.
 cp "$build/install_manifest.txt" "$program_dir/install_manifest.txt"
 install -m 0755 "$repo/tools/uninstall.sh" "$program_dir/uninstall.sh"

@@ -24,7 +24,7 @@ skip() {
     exit 77
 }
 [ "$(id -u)" -eq 0 ] || skip "making the ordinary user and installing with dpkg need root"
-for tool in cpack dpkg dpkg-deb useradd userdel setpriv xvfb-run xdotool desktop-file-validate \
+for tool in cpack dpkg dpkg-deb useradd userdel setpriv xvfb-run xdotool desktop-file-validate gio \
     update-desktop-database xdg-mime; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing"
 done
@@ -99,6 +99,10 @@ default=$(env -i PATH="$PATH" HOME="$tmp/nohome" XDG_DATA_HOME="$tmp/nohome" \
     XDG_CONFIG_HOME="$tmp/nohome" XDG_CONFIG_DIRS="$tmp/nohome" XDG_DATA_DIRS="$root/usr/share" \
     xdg-mime query default inode/directory)
 [ "$default" = org.example.Files.desktop ] || fail "with the package, folders open with $default"
+default=$(env -i PATH="$PATH" HOME="$tmp/nohome" XDG_DATA_HOME="$tmp/nohome" \
+    XDG_CONFIG_HOME="$tmp/nohome" XDG_CONFIG_DIRS="$tmp/nohome" XDG_DATA_DIRS="$root/usr/share" \
+    gio mime inode/directory)
+[[ "${default%%$'\n'*}" == *": org.example.Files.desktop" ]] || fail "with the package, gio says $default"
 
 # The ordinary user, with a home of their own in the test's folder.
 home="$tmp/home"

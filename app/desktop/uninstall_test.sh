@@ -26,6 +26,14 @@ prefix="$tmp/home/.local"
 mkdir -p "$tmp/home"
 install_into "$prefix"
 program_dir="$prefix/lib/sorvane"
+# An earlier version installed a file that this one does not: installing
+# over it removes it, and its folder.
+old_script="$prefix/share/sorvane/nautilus-scripts/Print Directory Listing"
+mkdir -p "$(dirname "$old_script")"
+echo old >"$old_script"
+printf '\n%s' "$old_script" >>"$program_dir/install_manifest.txt"
+install_into "$prefix"
+[ ! -e "$(dirname "$old_script")" ] || fail "installing over an earlier install left $old_script"
 cp "$program_dir/install_manifest.txt" "$tmp/manifest"
 [ -n "$(tail -c 1 "$tmp/manifest")" ] || fail "the manifest ends with a newline; the case is not tried"
 last=$(tail -n 1 "$tmp/manifest")
