@@ -172,8 +172,13 @@ bool Interpreter::runLine(const std::string& text) {
         problems_.setActivity(Activity::Printing);
         if (!written) {
             problems_.report("Nothing was sent to the printer.");
-        } else if (auto error = printThroughSpooler(destination.fd, title)) {
-            problems_.report("Cannot print \"" + title + "\": " + *error);
+        } else {
+            std::string notice;
+            if (auto error = printThroughSpooler(destination.fd, title, &notice)) {
+                problems_.report("Cannot print \"" + title + "\": " + *error);
+            } else if (!notice.empty()) {
+                problems_.report(notice);
+            }
         }
     }
     destination.owned.reset();
@@ -193,7 +198,7 @@ bool Interpreter::runLine(const std::string& text) {
 
 std::optional<std::string> Interpreter::commandToRun(CommandLine& line) {
     if (line.words.empty()) {
-        if (line.output || line.redirectionWithoutTarget) {
+        if (line.output || line.redirectionWithoutTarget || line.holdsNul) {
             problems_.report("The syntax of the command is incorrect.");
         }
         return std::nullopt;
@@ -224,7 +229,7 @@ std::optional<std::string> Interpreter::commandToRun(CommandLine& line) {
                          "program or batch file.");
         return std::nullopt;
     }
-    if (line.redirectionWithoutTarget) {
+    if (line.redirectionWithoutTarget || line.holdsNul) {
         problems_.report("The syntax of the command is incorrect.");
         return std::nullopt;
     }
@@ -291,9 +296,13 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
     }
     std::string target = paths.size() == 2 ? paths[1] : std::string(".");
     if (isPrinterDevice(target)) {
-        if (auto error = printThroughSpooler(in, listingFileTitle(in, baseName(source)))) {
+        std::string notice;
+        if (auto error = printThroughSpooler(in, listingFileTitle(in, baseName(source)), &notice)) {
             problems_.report("Cannot print \"" + source + "\": " + *error);
             return;
+        }
+        if (!notice.empty()) {
+            problems_.report(notice);
         }
         out.line("        1 file(s) copied.");
         return;
