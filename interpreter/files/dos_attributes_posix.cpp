@@ -1,4 +1,5 @@
 #include "interpreter/files/dos_attributes.h"
+#include "platform/owned_handle.h"
 
 #include <atomic>
 #include <cerrno>
@@ -85,16 +86,10 @@ std::optional<StoredDosAttributes> ntfsBits(const char* value, long length) {
 // it (FAT has no pipes or devices that opening could wait on or start).
 std::optional<StoredDosAttributes> fatBits(int folder, const char* name) {
 #if defined(__linux__)
-    struct Descriptor {
-        int fd;
-        ~Descriptor() {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-        }
-    } entry{::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    const platform::UniqueFd entry{
+        ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     std::uint32_t bits = 0;
-    if (entry.fd < 0 || ::ioctl(entry.fd, FAT_IOCTL_GET_ATTRIBUTES, &bits) != 0) {
+    if (!entry.valid() || ::ioctl(entry.get(), FAT_IOCTL_GET_ATTRIBUTES, &bits) != 0) {
         return std::nullopt;
     }
     return StoredDosAttributes{bits & (kDosReadOnly | kDosHidden | kDosSystem | kDosArchive),

@@ -1,4 +1,5 @@
 #include "interpreter/opening/start_command.h"
+#include "platform/owned_handle.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -11,20 +12,23 @@ namespace {
 // What the program writes on its standard output up to its first line end,
 // without blanks around it; std::nullopt when it cannot be run or fails.
 std::optional<std::string> firstLineOf(const std::vector<std::string>& argv) {
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
         return std::nullopt;
     }
+    platform::UniqueFd readEnd{ends[0]};
+    platform::UniqueFd writeEnd{ends[1]};
     platform::ProcessOptions options;
     options.errorOutput = "/dev/null";
-    options.descriptors = {{pipe[1], STDOUT_FILENO}};
+    options.descriptors = {{writeEnd.get(), STDOUT_FILENO}};
     platform::StartedProcess started = platform::startProcess(argv, options);
-    ::close(pipe[1]);
+    // Only the program holds the writing end now: reading ends when it does.
+    writeEnd.reset();
     std::string text;
     if (!started.error) {
         char buffer[4096];
         while (true) {
-            ssize_t got = ::read(pipe[0], buffer, sizeof buffer);
+            ssize_t got = ::read(readEnd.get(), buffer, sizeof buffer);
             if (got < 0 && errno == EINTR) {
                 continue;
             }
@@ -34,7 +38,9 @@ std::optional<std::string> firstLineOf(const std::vector<std::string>& argv) {
             text.append(buffer, static_cast<std::size_t>(got));
         }
     }
-    ::close(pipe[0]);
+    // Closed before the wait, so that a program still writing is not left
+    // waiting for a reader.
+    readEnd.reset();
     if (started.error || platform::waitForProcess(started.id) != 0) {
         return std::nullopt;
     }
