@@ -307,6 +307,10 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
         out.line("        1 file(s) copied.");
         return;
     }
+    copyToFile(in, source, target, out);
+}
+
+void Interpreter::copyToFile(int in, const std::string& source, std::string target, Output& out) {
     target = isNullDevice(target) ? std::string(nullDevicePath()) : slashes(target);
     if (isDirectoryPath(target)) {
         target += '/';

@@ -36,6 +36,9 @@ private:
                     std::string& title);
     void runDirCommand(const std::vector<Word>& arguments, Output& out, std::string& title);
     void runCopyCommand(const std::vector<Word>& arguments, Output& out);
+    // Copies the open source file in to target (a file, a folder to copy
+    // into, or a device).
+    void copyToFile(int in, const std::string& source, std::string target, Output& out);
 
     Launcher launch_;
     LocaleFormats formats_;
