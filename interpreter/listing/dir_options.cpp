@@ -77,6 +77,67 @@ std::optional<std::string> addSortLetters(std::string_view text, DirOptions& opt
     return std::nullopt;
 }
 
+// Adds the attribute letters of text ("HS", "-D", "R-A") to the options: a
+// letter required, or excluded after a "-".
+std::optional<std::string> addAttributeLetters(std::string_view letters, DirOptions& options) {
+    bool exclude = false;
+    for (char c : letters) {
+        if (c == '-') {
+            if (exclude) {
+                return badParameter(letters);
+            }
+            exclude = true;
+            continue;
+        }
+        unsigned bit = attributeBit(c);
+        if (bit == 0) {
+            return badParameter(letters);
+        }
+        (exclude ? options.excluded : options.required) |= bit;
+        exclude = false;
+    }
+    if (exclude) {
+        return badParameter(letters);
+    }
+    return std::nullopt;
+}
+
+// Sets the option of a switch that takes no value (/S, /-V, ...); false for
+// a letter that is no such switch.
+bool applyPlainSwitch(char letter, bool negated, DirOptions& options) {
+    switch (letter) {
+    case 'S':
+        options.subdirectories = !negated;
+        return true;
+    case 'V':
+        options.verbose = !negated;
+        return true;
+    case 'W':
+        options.wide = !negated;
+        return true;
+    case 'B':
+        options.bare = !negated;
+        return true;
+    case 'L':
+        options.lowercase = !negated;
+        return true;
+    case 'C':
+        options.thousandsSeparators = !negated;
+        return true;
+    // Accepted for compatibility, without effect here: pause, owner, new
+    // long format, short names, four-digit years, streams.
+    case 'P':
+    case 'Q':
+    case 'N':
+    case 'X':
+    case '4':
+    case 'R':
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::optional<std::string> applyOne(std::string_view sw, DirOptions& options) {
     // sw is the switch without its slash: "O:GN", "S", "-C", "A:-H".
     if (sw.empty()) {
@@ -114,27 +175,7 @@ std::optional<std::string> applyOne(std::string_view sw, DirOptions& options) {
             return invalidSwitch(sw);
         }
         options.attributeSwitch = true;
-        std::string_view letters = valueOf(rest);
-        bool exclude = false;
-        for (char c : letters) {
-            if (c == '-') {
-                if (exclude) {
-                    return badParameter(letters);
-                }
-                exclude = true;
-                continue;
-            }
-            unsigned bit = attributeBit(c);
-            if (bit == 0) {
-                return badParameter(letters);
-            }
-            (exclude ? options.excluded : options.required) |= bit;
-            exclude = false;
-        }
-        if (exclude) {
-            return badParameter(letters);
-        }
-        return std::nullopt;
+        return addAttributeLetters(valueOf(rest), options);
     }
     case 'T': {
         // Which time to show (C, A, W): always the time of last change here.
@@ -149,40 +190,10 @@ std::optional<std::string> applyOne(std::string_view sw, DirOptions& options) {
     default:
         break;
     }
-    if (!rest.empty()) {
+    if (!rest.empty() || !applyPlainSwitch(letter, negated, options)) {
         return invalidSwitch(sw);
     }
-    switch (letter) {
-    case 'S':
-        options.subdirectories = !negated;
-        return std::nullopt;
-    case 'V':
-        options.verbose = !negated;
-        return std::nullopt;
-    case 'W':
-        options.wide = !negated;
-        return std::nullopt;
-    case 'B':
-        options.bare = !negated;
-        return std::nullopt;
-    case 'L':
-        options.lowercase = !negated;
-        return std::nullopt;
-    case 'C':
-        options.thousandsSeparators = !negated;
-        return std::nullopt;
-    // Accepted for compatibility, without effect here: pause, owner, new
-    // long format, short names, four-digit years, streams.
-    case 'P':
-    case 'Q':
-    case 'N':
-    case 'X':
-    case '4':
-    case 'R':
-        return std::nullopt;
-    default:
-        return invalidSwitch(sw);
-    }
+    return std::nullopt;
 }
 
 bool isSortContinuation(const Word& word) {
