@@ -281,4 +281,10 @@ DirParse parseDirArguments(const std::vector<Word>& words) {
     return result;
 }
 
+bool passesAttributeFilter(const DirOptions& options, unsigned attributes) {
+    return options.attributeSwitch ? (attributes & options.required) == options.required &&
+                                         (attributes & options.excluded) == 0
+                                   : (attributes & (kHidden | kSystem)) == 0;
+}
+
 } // namespace sorvane::cmd

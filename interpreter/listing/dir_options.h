@@ -52,6 +52,11 @@ struct DirOptions {
     bool operator==(const DirOptions&) const = default;
 };
 
+// Whether an entry with these attributes is listed: with /A, when it has every
+// attribute required and none excluded; without, when it is neither hidden
+// nor a system file.
+bool passesAttributeFilter(const DirOptions& options, unsigned attributes);
+
 struct DirParse {
     DirOptions options;
     // Why the arguments cannot be used ("Invalid switch - ..."); the command

@@ -96,5 +96,33 @@ TEST(ParseDirArguments, RefusesSwitchesItDoesNotKnow) {
     }
 }
 
+TEST(PassesAttributeFilter, HiddenAndSystemLeftOutUnlessAAsksOtherwise) {
+    const struct {
+        const char* arguments;
+        unsigned attributes;
+        bool passes;
+    } cases[] = {
+        {"", 0, true},
+        {"", kArchive | kReadOnly, true},
+        {"", kHidden, false},
+        {"", kSystem | kArchive, false},
+        {"/A", kHidden | kSystem, true},
+        {"/A:H", kHidden, true},
+        {"/A:H", kSystem, false},
+        {"/A:HS", kHidden, false},
+        {"/A:HS", kHidden | kSystem | kArchive, true},
+        {"/A:-D", kDirectory, false},
+        {"/A:-D", kHidden, true},
+        {"/A:R-A", kReadOnly, true},
+        {"/A:R-A", kReadOnly | kArchive, false},
+    };
+    for (const auto& c : cases) {
+        DirParse parse = parseDirArguments(wordsOf(c.arguments));
+        ASSERT_FALSE(parse.error) << c.arguments;
+        EXPECT_EQ(passesAttributeFilter(parse.options, c.attributes), c.passes)
+            << c.arguments << " " << c.attributes;
+    }
+}
+
 } // namespace
 } // namespace sorvane::cmd
