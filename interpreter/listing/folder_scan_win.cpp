@@ -116,11 +116,7 @@ void FolderScanner::scan(OpenedFolder folder, const std::string& path, const std
         // "." and ".." carry their folder's attributes; they are shown as
         // long as the listing shows folders.
         unsigned tested = dot ? attributes & ~(kHidden | kSystem) : attributes;
-        bool passes = options_.attributeSwitch
-                          ? (tested & options_.required) == options_.required &&
-                                (tested & options_.excluded) == 0
-                          : (tested & (kHidden | kSystem)) == 0;
-        if (passes) {
+        if (passesAttributeFilter(options_, tested)) {
             result.shown.add(entry, name, std::string_view());
         }
     } while (FindNextFileW(find, &found));
