@@ -2,7 +2,8 @@
 // option button and frame title fits the place it is given, with the longest
 // texts the windows show (a long viewer caption, a long folder). Run at scale
 // factors 1 and 2, with the fonts the project installs: "Arial" is answered by
-// Liberation Sans, which has Arial's metrics.
+// Liberation Sans, which has Arial's metrics (on Windows by Arial itself, and
+// under Wine by Liberation Sans through the test prefix's font replacement).
 #include "app/test_window.h"
 #include "chooser/choose_directory.h"
 #include "engine/creating_notice.h"
@@ -96,9 +97,18 @@ class Captions : public WindowTest {
 protected:
     void SetUp() override {
         QFontInfo arial(QFont(QStringLiteral("Arial")));
+#ifdef _WIN32
+        // Windows has Arial; under Wine the test prefix maps it to Liberation
+        // Sans (tools/wine-prefix.sh), and a prefix without it falls back to
+        // another family.
+        ASSERT_EQ(arial.family().toStdString(), "Arial")
+            << "\"Arial\" must come out with Arial's metrics: under Wine install "
+               "fonts-liberation and map Arial to Liberation Sans (tools/wine-prefix.sh)";
+#else
         ASSERT_EQ(arial.family().toStdString(), "Liberation Sans")
             << "\"Arial\" must come out with Arial's metrics: install fonts-liberation "
                "(tools/debian-packages.txt)";
+#endif
         WindowTest::SetUp();
     }
 

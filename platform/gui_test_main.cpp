@@ -9,6 +9,14 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    // Wine hands no QT_ variable of the Linux side to a Windows program (they
+    // are meant for Linux's Qt): there the tests name them SORVANE_QT_....
+    for (const char* name : {"QPA_PLATFORM", "SCALE_FACTOR"}) {
+        const QByteArray value = qgetenv(QByteArray("SORVANE_QT_") + name);
+        if (!value.isEmpty()) {
+            qputenv(QByteArray("QT_") + name, value);
+        }
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
