@@ -41,8 +41,10 @@ install(TARGETS ${programs} RUNTIME DESTINATION .)
 install(FILES ${qt_dlls} ${SORVANE_WINDOWS_RUNTIME} DESTINATION .)
 install(FILES ${platform_plugin} DESTINATION platforms)
 install(FILES ${style_plugin} DESTINATION styles)
-install(FILES ${CMAKE_SOURCE_DIR}/app/windows/install.cmd
-              ${CMAKE_SOURCE_DIR}/app/windows/uninstall.cmd DESTINATION .)
+include(${CMAKE_SOURCE_DIR}/cmake/SorvaneFolderAction.cmake)
+sorvane_folder_action_scripts(${CMAKE_BINARY_DIR}/folder-action)
+install(FILES ${CMAKE_BINARY_DIR}/folder-action/install.cmd
+              ${CMAKE_BINARY_DIR}/folder-action/uninstall.cmd DESTINATION .)
 
 # The same beside the programs and the tests in the build.
 set(copies)
@@ -72,6 +74,8 @@ if(SORVANE_BUILD_TESTS AND TARGET sorvane-cmd)
     set_target_properties(shell_verb PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME windows_install_test
              COMMAND bash ${CMAKE_SOURCE_DIR}/app/windows/install_test.sh ${CMAKE_BINARY_DIR}
-                     $<TARGET_FILE:record_args> $<TARGET_FILE:shell_verb>)
+                     $<TARGET_FILE:record_args> $<TARGET_FILE:shell_verb>
+                     "${SORVANE_FOLDER_ACTION_KEY}" "${SORVANE_FOLDER_ACTION_TITLE}"
+                     "${SORVANE_FOLDER_ACTION_COMMAND}")
     set_tests_properties(windows_install_test PROPERTIES TIMEOUT 300)
 endif()

@@ -11,15 +11,20 @@
 # action away again. Wine runs in a prefix of the test's own, made by
 # tools/wine-prefix.sh, which is ended and removed at the end.
 #
-#   install_test.sh BUILD_DIR VIEWER_STAND_IN SHELL_VERB
+#   install_test.sh BUILD_DIR VIEWER_STAND_IN SHELL_VERB KEY TITLE COMMAND
 #
 # VIEWER_STAND_IN is a Windows program that records how it was started
 # (into "<its path>.args"); it is installed as the custom viewer. SHELL_VERB
-# starts a registered verb on a folder as Explorer does.
+# starts a registered verb on a folder as Explorer does. KEY, TITLE and
+# COMMAND are the folder action as cmake/SorvaneFolderAction.cmake defines
+# it ({program} in COMMAND for the path of sorvane.exe).
 set -euo pipefail
 build=$1
 recorder=$2
 shell_verb=$3
+key=$4
+title=$5
+command_template=$6
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 for tool in wine wineserver winepath wineboot xvfb-run xdotool; do
@@ -70,16 +75,20 @@ done
 
 env -u DISPLAY "$here/../../tools/wine-prefix.sh" >/dev/null 2>&1
 win_program_dir=$(winepath -w "$program_dir")
-key='HKCU\Software\Classes\Directory\shell\Sorvane'
 
 # Started from its own folder, as a double click in Explorer does.
 (cd "$program_dir" && env -u DISPLAY wine cmd /c install.cmd >/dev/null)
 command=$(env -u DISPLAY wine reg query "$key\\command" /ve | tr -d '\r' |
     sed -n 's/^ *(Default) *REG_SZ *//p')
-[ "$command" = "\"$win_program_dir\\sorvane.exe\" \"%1\"" ] ||
+# The template with the installed program for {program} (split, since "&" in
+# a replacement stands for the match in bash).
+expected="${command_template%%\{program\}*}$win_program_dir\\sorvane.exe${command_template#*\{program\}}"
+[ "$command" = "$expected" ] ||
     fail "the folder action runs [$command]"
-env -u DISPLAY wine reg query "$key" /ve | tr -d '\r' | grep -q 'REG_SZ *Print Directory Listing$' ||
-    fail "the folder action is not called \"Print Directory Listing\""
+[ "$command_template" = '"{program}" "%1"' ] ||
+    fail "the folder action is not the program on the one folder: [$command_template]"
+env -u DISPLAY wine reg query "$key" /ve | tr -d '\r' | grep -q "REG_SZ *$title\$" ||
+    fail "the folder action is not called \"$title\""
 
 # Blanks, "&", "%", "^", "!" and "東京", which code page 1252 cannot hold.
 folder="$tmp/Tom's 100% & ^up! Földer ñ 東京"
