@@ -105,9 +105,12 @@ protected:
             << "\"Arial\" must come out with Arial's metrics: under Wine install "
                "fonts-liberation and map Arial to Liberation Sans (tools/wine-prefix.sh)";
 #else
-        ASSERT_EQ(arial.family().toStdString(), "Liberation Sans")
-            << "\"Arial\" must come out with Arial's metrics: install fonts-liberation "
-               "(tools/debian-packages.txt)";
+        // Liberation Sans from the project's packages, or a machine's real
+        // Arial or Arimo, which have the same metrics.
+        const std::string family = arial.family().toStdString();
+        ASSERT_TRUE(family == "Liberation Sans" || family == "Arial" || family == "Arimo")
+            << "\"Arial\" came out as \"" << family
+            << "\", without Arial's metrics: install fonts-liberation (tools/debian-packages.txt)";
 #endif
         WindowTest::SetUp();
     }

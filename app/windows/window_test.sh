@@ -7,10 +7,11 @@
 #   window_test.sh WINEPREFIX PROGRAM [ARGUMENTS...]
 #
 # The prefix is one made by tools/wine-prefix.sh ("Arial" is Liberation Sans
-# there) and used by nobody else meanwhile. QT_SCALE_FACTOR, when set, is
-# handed on (Wine hands no QT_ variable over). Without Xvfb it reports a skip
-# the way GoogleTest does, which ctest reports as one. Wine's server and Xvfb are stopped again, Xvfb by its process
-# id, and the folder made here is removed.
+# there) and used by nobody else meanwhile. (Wine hands no QT_ variable to a
+# Windows program: the tests take theirs as SORVANE_QT_....) Without Xvfb it
+# reports a skip the way GoogleTest does, which ctest reports as one. Wine's
+# server and Xvfb are stopped again, Xvfb by its process id, and the folder
+# made here is removed.
 set -u
 prefix=$1
 shift
@@ -57,7 +58,4 @@ export DISPLAY=":$(tr -d '\n' <"$work/display")"
 unset WAYLAND_DISPLAY
 
 export SORVANE_QT_QPA_PLATFORM=windows
-if [ -n "${QT_SCALE_FACTOR:-}" ]; then
-    export SORVANE_QT_SCALE_FACTOR=$QT_SCALE_FACTOR
-fi
 wine "$@"
