@@ -27,7 +27,7 @@ title=$5
 command_template=$6
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-for tool in wine wineserver winepath wineboot xvfb-run xdotool; do
+for tool in wine wineserver winepath wineboot Xvfb xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "install_test: $tool is missing" >&2
         exit 1
@@ -41,10 +41,15 @@ export TMPDIR="$tmp/tmp"
 # Wine takes its code pages from the locale: the ANSI one is then 1252.
 export LC_ALL=C.UTF-8
 export WINEPREFIX="$tmp/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+xvfb_pid=
 cleanup() {
     if [ -d "$WINEPREFIX" ]; then
         wineserver -k 2>/dev/null || true
         wineserver -w 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
     fi
     rm -rf "$tmp"
 }
@@ -113,7 +118,12 @@ printf '%s\r\n\r\n\r\n\r\n\r\n 1 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 
 wineserver -w
 
 export tmp program_dir win_folder viewer shell_verb
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+# An X server of the test's own: Xvfb picks a free display and writes its
+# number to fd 3 (no race with other servers started at the same time).
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+wait_for 100 test -s "$tmp/display" || fail "Xvfb did not start"
+DISPLAY=":$(tr -d '\n' <"$tmp/display")" bash -c '
     set -euo pipefail
     # As Explorer does: the shell runs the registered command with %1
     # replaced by the folder.
