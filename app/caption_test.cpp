@@ -4,10 +4,10 @@
 // factors 1 and 2, with the fonts the project installs: "Arial" is answered by
 // Liberation Sans, which has Arial's metrics (on Windows by Arial itself, and
 // under Wine by Liberation Sans through the test prefix's font replacement).
+#include "app/creating_notice.h"
 #include "app/test_window.h"
 #include "chooser/choose_directory.h"
-#include "engine/creating_notice.h"
-#include "platform/widgets.h"
+#include "widgets/widgets.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
