@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows program folder under Wine, as a user meets it: installs the
-# build into a folder with blanks, parentheses and "&" in its name (as if
+# build into a folder with blanks, parentheses, "&" and "%" in its name (as if
 # copied there), registers the folder action with install.cmd and reads it
 # back with reg query, starts that action on a folder the way Explorer does
 # (the shell runs the registered command with the folder for "%1"), on a
@@ -16,8 +16,8 @@
 # VIEWER_STAND_IN is a Windows program that records how it was started
 # (into "<its path>.args"); it is installed as the custom viewer. SHELL_VERB
 # starts a registered verb on a folder as Explorer does. KEY, TITLE and
-# COMMAND are the folder action as cmake/SorvaneFolderAction.cmake defines
-# it ({program} in COMMAND for the path of sorvane.exe).
+# COMMAND are the folder action as app/windows/folder_action.cmake defines
+# it (PROGRAM in COMMAND for the path of sorvane.exe).
 set -euo pipefail
 build=$1
 recorder=$2
@@ -71,7 +71,7 @@ wait_for() {
     return 1
 }
 
-program_dir="$tmp/Program Files (x86) & Co/Sorvane"
+program_dir="$tmp/Program Files (x86) & Co/Sorv 100%"
 cmake --install "$build" --prefix "$program_dir" >/dev/null
 for file in sorvane.exe sorvane-cmd.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
     libgcc_s_seh-1.dll libwinpthread-1.dll platforms/qwindows.dll install.cmd uninstall.cmd; do
@@ -85,15 +85,29 @@ win_program_dir=$(winepath -w "$program_dir")
 (cd "$program_dir" && env -u DISPLAY wine cmd /c install.cmd >/dev/null)
 command=$(env -u DISPLAY wine reg query "$key\\command" /ve | tr -d '\r' |
     sed -n 's/^ *(Default) *REG_SZ *//p')
-# The template with the installed program for {program} (split, since "&" in
-# a replacement stands for the match in bash).
-expected="${command_template%%\{program\}*}$win_program_dir\\sorvane.exe${command_template#*\{program\}}"
+# The template with the installed program for PROGRAM (split, since "&" in a
+# replacement stands for the match in bash).
+expected="${command_template%%PROGRAM*}$win_program_dir\\sorvane.exe${command_template#*PROGRAM}"
 [ "$command" = "$expected" ] ||
     fail "the folder action runs [$command]"
-[ "$command_template" = '"{program}" "%1"' ] ||
+[ "$command_template" = '"PROGRAM" "%1"' ] ||
     fail "the folder action is not the program on the one folder: [$command_template]"
 env -u DISPLAY wine reg query "$key" /ve | tr -d '\r' | grep -q "REG_SZ *$title\$" ||
     fail "the folder action is not called \"$title\""
+
+# Moved to a folder without "%" and registered again, as a user does after
+# moving it: the shell reads the registered command's "%%" as "%" and drops
+# the "%" before anything else it does not know, so a program path with a
+# "%" (registered as it is) is not found when Explorer starts the action.
+moved_dir="$tmp/Program Files (x86) & Co/Sorvane (moved)"
+mv "$program_dir" "$moved_dir"
+program_dir=$moved_dir
+win_program_dir=$(winepath -w "$program_dir")
+(cd "$program_dir" && env -u DISPLAY wine cmd /c install.cmd >/dev/null)
+command=$(env -u DISPLAY wine reg query "$key\\command" /ve | tr -d '\r' |
+    sed -n 's/^ *(Default) *REG_SZ *//p')
+[ "$command" = "\"$win_program_dir\\sorvane.exe\" \"%1\"" ] ||
+    fail "the folder action runs [$command] after the move"
 
 # Blanks, "&", "%", "^", "!" and "東京", which code page 1252 cannot hold.
 folder="$tmp/Tom's 100% & ^up! Földer ñ 東京"
