@@ -208,7 +208,7 @@ bool Interpreter::runLine(const std::string& text) {
         problems_.setActivity(Activity::Printing);
         if (!written) {
             problems_.report("Nothing was sent to the printer.");
-        } else if (auto error = printThroughSpooler(destination.fd, title)) {
+        } else if (auto error = printThroughSpooler(destination.fd, title, formats_)) {
             problems_.report("Cannot print \"" + title + "\": " + *error);
         }
     }
@@ -267,7 +267,8 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
     }
     std::string target = paths.size() == 2 ? paths[1] : std::string(".");
     if (isPrinterDevice(target)) {
-        if (auto error = printThroughSpooler(in, listingFileTitle(in, baseName(source)))) {
+        if (auto error =
+                printThroughSpooler(in, listingFileTitle(in, baseName(source)), formats_)) {
             problems_.report("Cannot print \"" + source + "\": " + *error);
             closeFile(in);
             return;

@@ -383,8 +383,10 @@ TEST_F(CapturingQueue, ListingsAndCopiesReachThePrinterLineForLine) {
     // The previous report is titled with the folder its heading names.
     EXPECT_EQ(fromCopy.headers[0].rfind("Sorvane listing of " + tree + " ", 0), 0u)
         << fromCopy.headers[0];
-    EXPECT_TRUE(std::regex_match(
-        fromListing.dates[0], std::regex("Printed [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}")))
+    // Dated as the listing's entries are (the C locale's formats here).
+    EXPECT_TRUE(
+        std::regex_match(fromListing.dates[0],
+                         std::regex("Printed [0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2} [AP]M")))
         << fromListing.dates[0];
     if (knowsTitleAndOptions()) {
         EXPECT_EQ(listed.title, "Sorvane listing of " + tree);
@@ -393,6 +395,54 @@ TEST_F(CapturingQueue, ListingsAndCopiesReachThePrinterLineForLine) {
         EXPECT_EQ(layoutWords(copied.options), layoutWords(listed.options));
         EXPECT_FALSE(layoutWords(listed.options).empty()) << listed.options;
     }
+}
+
+// The digits of a text as "9", to compare the shapes of dates.
+std::string shapeOf(const std::string& text) {
+    return std::regex_replace(text, std::regex("[0-9]"), "9");
+}
+
+// The header's date and time follow the locale, as the listing's own dates
+// and times do: the same formats for the entries and for the header.
+TEST_F(CapturingQueue, TheHeaderIsDatedAsTheListing) {
+    TempDir base;
+    std::string locales = base / "locales";
+    ::mkdir(locales.c_str(), 0755);
+    RunResult made =
+        runCommand({"localedef", "-i", "de_DE", "-f", "UTF-8", locales + "/de_DE.UTF-8"});
+    std::vector<std::map<std::string, std::string>> environments = {{{"LC_ALL", "C.UTF-8"}}};
+    if (made.exitCode == 0) {
+        environments.push_back({{"LOCPATH", locales}, {"LC_ALL", "de_DE.UTF-8"}});
+    }
+    std::string tree = base / "Dated";
+    ::mkdir(tree.c_str(), 0755);
+    testing::writeFile(tree + "/a.txt", "alpha\n");
+    std::vector<std::string> shapes;
+    for (auto environment : environments) {
+        SCOPED_TRACE(environment["LC_ALL"]);
+        environment.merge(toQueue());
+        TempDir work;
+        RunResult run =
+            testing::runScript(work, "dir \"" + tree + "/a.txt\" > lpt1:\r\n", environment);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        Job job;
+        ASSERT_TRUE(nextJob(job));
+        Printed printed = readPrinted(job.data);
+        ASSERT_EQ(printed.dates.size(), 1u);
+        // The entry's line begins with its date, two blanks and its time.
+        std::smatch entry;
+        ASSERT_TRUE(std::regex_search(printed.body, entry,
+                                      std::regex("\n([^ \n]+)  ([^\n]+?) +[0-9,.]+ a\\.txt")))
+            << printed.body;
+        EXPECT_EQ(shapeOf(printed.dates[0]),
+                  shapeOf("Printed " + std::string(entry[1]) + " " + std::string(entry[2])));
+        shapes.push_back(shapeOf(printed.dates[0]));
+    }
+    if (made.exitCode != 0) {
+        GTEST_SKIP() << "checked for the C locale only: localedef cannot make de_DE.UTF-8: "
+                     << made.err;
+    }
+    EXPECT_EQ(shapes[1], "Printed 99.99.9999 99:99");
 }
 
 // A long listing is printed in pages of whole lines, each with its header.
