@@ -963,6 +963,130 @@ TEST_F(PdfQueue, EveryEntryPrintsOnOneLine) {
     }
 }
 
+// The pages that paginate() makes of a listing file for the printer: the
+// "of M" of their headers.
+std::size_t pagesOfListing(const std::string& listing, const std::string& title) {
+    const std::string text = readFile(listing);
+    const std::string printed = paginate(text, title, pageLayoutFor(longestLine(text)), "now");
+    return static_cast<std::size_t>(std::count(printed.begin(), printed.end(), '\f')) + 1;
+}
+
+// Every sheet of a job holds its page: as many sheets as the headers' "of M"
+// say and none blank, on A4 and on Letter, for upright pages (short lines)
+// and turned ones (the long lines of a verbose listing of long names).
+TEST_F(PdfQueue, EverySheetHoldsAPage) {
+    struct Case {
+        const char* name;
+        int entries;
+        std::size_t nameLength;
+        const char* switches;
+        bool turned;
+    };
+    std::size_t jobs = 0;
+    for (const char* paper : {"A4", "Letter"}) {
+        RunResult set =
+            runCommand({"lpadmin", "-p", queue_, "-o", std::string("PageSize=") + paper});
+        ASSERT_EQ(set.exitCode, 0) << set.err;
+        for (const Case& c : {Case{"upright", 150, 12, "/O:N /B", false},
+                              Case{"turned", 150, 100, "/O:G /V /L", true}}) {
+            SCOPED_TRACE(std::string(paper) + ", " + c.name);
+            TempDir work;
+            std::string tree = work / "Listed";
+            ::mkdir(tree.c_str(), 0755);
+            for (int i = 0; i < c.entries; ++i) {
+                std::string number = std::to_string(1000 + i);
+                testing::writeFile(
+                    tree + "/" + std::string(c.nameLength - number.size(), 'n') + number, "x");
+            }
+            std::string listing = work / "PrintDirectory.txt";
+            std::string dirLine = "dir \"" + tree + "\" " + c.switches;
+            RunResult run = testing::runScript(
+                work, dirLine + " > \"" + listing + "\"\r\n" + dirLine + " > lpt1:\r\n", toQueue());
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            std::vector<std::string> pdfs = finishedPdfs(++jobs);
+            ASSERT_EQ(pdfs.size(), jobs) << "cups-pdf wrote no PDF file in time";
+            const std::size_t pagesSaid = pagesOfListing(listing, "Sorvane listing of " + tree);
+            ASSERT_GE(pagesSaid, 3u);
+            EXPECT_EQ(pdfInfo(pdfs.back(), "Pages"), std::to_string(pagesSaid))
+                << "one sheet for each page";
+            std::vector<Picture> drawn = pages(pdfs.back());
+            ASSERT_EQ(drawn.size(), pagesSaid);
+            for (const Picture& page : drawn) {
+                ASSERT_GT(page.width, 0);
+                EXPECT_GT(inkRuns(page, true), 2) << "no blank sheet";
+                EXPECT_EQ(upright(page), !c.turned);
+                expectInsideMargins(page, inkOf(page));
+            }
+        }
+    }
+}
+
+// The glyph of an East Asian character: its box of two cells on the line that
+// begins at the row `top`, from the first ink of that line.
+struct Glyphs {
+    int left = -1;
+    int width = 0;
+    int top = 0;
+    int height = 0;
+};
+
+// How many pixels differ between the two glyphs side by side at `at`.
+int differences(const Picture& page, const Glyphs& at) {
+    int different = 0;
+    for (int y = at.top; y < at.top + at.height; ++y) {
+        for (int x = at.left; x < at.left + at.width; ++x) {
+            different += page.ink(x, y) != page.ink(x + at.width, y);
+        }
+    }
+    return different;
+}
+
+// A name in a script that the usual monospace font lacks prints in a font
+// that has it, as on the screen: the two characters of 東京 come out as two
+// different glyphs, not as the same empty box twice.
+TEST_F(PdfQueue, EastAsianNamesPrintInAFontThatHasThem) {
+    RunResult fonts = runCommand({"fc-list", ":lang=zh-cn", "family"});
+    if (fonts.out.find("AR PL UMing") == std::string::npos) {
+        GTEST_SKIP() << "the spooler's text printing draws Chinese characters with AR PL UMing "
+                        "(fonts-arphic-uming), which is not installed";
+    }
+    TempDir work;
+    std::string tree = work / "Names";
+    ::mkdir(tree.c_str(), 0755);
+    testing::writeFile(tree + "/\xe6\x9d\xb1\xe4\xba\xac", "x"); // 東京
+    RunResult run = testing::runScript(work, "dir \"" + tree + "\" /B > lpt1:\r\n", toQueue());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> pdfs = finishedPdfs(1);
+    ASSERT_EQ(pdfs.size(), 1u) << "cups-pdf wrote no PDF file in time";
+    std::vector<Picture> drawn = pages(pdfs[0]);
+    ASSERT_EQ(drawn.size(), 1u);
+    const Picture& page = drawn[0];
+    // The lines with ink: the title, the time, the name.
+    std::vector<int> rows = inkRunStarts(page, true);
+    ASSERT_EQ(rows.size(), 3u);
+    Glyphs name;
+    name.top = rows[2];
+    name.height = kDotsPerInch / 6;     // a line at 6 lines an inch
+    name.width = 2 * kDotsPerInch / 10; // two cells at 10 characters an inch
+    for (int x = 0; x < page.width && name.left < 0; ++x) {
+        for (int y = name.top; y < name.top + name.height; ++y) {
+            if (page.ink(x, y)) {
+                name.left = x;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(name.left, 0);
+    int ink = 0;
+    for (int y = name.top; y < name.top + name.height; ++y) {
+        for (int x = name.left; x < name.left + 2 * name.width; ++x) {
+            ink += page.ink(x, y);
+        }
+    }
+    EXPECT_GT(ink, 100);
+    EXPECT_GT(differences(page, name), ink / 4) << "two glyphs, not two boxes";
+}
+
 // Lines too long for small type on an upright page print on a turned one.
 TEST_F(PdfQueue, LongLinesTurnThePage) {
     TempDir work;
