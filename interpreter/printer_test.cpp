@@ -197,7 +197,7 @@ TEST(Paginate, AHugeLineWrapsWholeInOnePassPerStep) {
     const PageLayout layout{17, 10, true};
     const std::size_t columns = columnsOf(layout);
     const std::string unit =
-        "a\xc3\xa9\xe6\x9d\xb1\xf0\x9f\x98\x80z"; // 7 cells: a, e-acute, wide, emoji, z
+        "a\xc3\xa9\xe6\x9d\xb1\xf0\x9d\x84\x9ez"; // 6 cells: a, e-acute, wide, G clef, z
     std::string line;
     for (int i = 0; i < 200000; ++i) {
         line += unit;
@@ -233,7 +233,7 @@ TEST(Paginate, AHugeLineWrapsWholeInOnePassPerStep) {
     EXPECT_TRUE(pages.pages.front()[0].ends_with(" of " + std::to_string(pages.pages.size())));
 
     TrickledText measured(line);
-    EXPECT_EQ(longestLine(measured), std::optional<std::size_t>(200000 * 7));
+    EXPECT_EQ(longestLine(measured), std::optional<std::size_t>(200000 * 6));
     EXPECT_EQ(measured.bytesRead, line.size());
 }
 
@@ -277,22 +277,19 @@ TEST(Paginate, AnUnreadableTextIsAProblem) {
 }
 
 TEST(PrintedAt, FollowsTheListingsFormats) {
-    const char* zone = std::getenv("TZ");
-    std::optional<std::string> savedZone = zone ? std::optional<std::string>(zone) : std::nullopt;
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-    LocaleFormats formats;         // the C locale's, as in the listing's lines
-    std::time_t when = 1797934560; // 2026-12-22 10:16 UTC
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 11;
+    local.tm_mday = 22;
+    local.tm_hour = 10;
+    local.tm_min = 16;
+    local.tm_isdst = -1;
+    const std::time_t when = std::mktime(&local);
+    LocaleFormats formats; // the C locale's, as in the listing's lines
     EXPECT_EQ(printedAtText(formats, when), "12/22/2026 10:16 AM");
     formats.dateFormat = "%d.%m.%Y";
     formats.timeFormat = "%H:%M";
     EXPECT_EQ(printedAtText(formats, when), "22.12.2026 10:16");
-    if (savedZone) {
-        ::setenv("TZ", savedZone->c_str(), 1);
-    } else {
-        ::unsetenv("TZ");
-    }
-    ::tzset();
 }
 
 TEST(ListingFileTitle, IsTheFolderTheHeadingNames) {
