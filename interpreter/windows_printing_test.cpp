@@ -1,18 +1,23 @@
-// Printing under Wine: Wine's printers are the CUPS queues, so a raw queue
-// of the test's own, whose backend copies each job's bytes into a folder,
-// shows what reached the "printer". The queue is made Wine's default printer
-// for the interpreter's run alone, through LPDEST in its environment.
+// Printing under Wine: Wine's printers are the CUPS queues, and its printer
+// driver turns the pages drawn into PostScript for them. A raw queue of the
+// test's own, whose backend copies each job's bytes into a folder, shows what
+// reached the "printer"; a cups-pdf queue of its own shows the pages. The
+// queue is made the default printer of the test's Wine prefix (never the
+// machine's default destination, which stays as it is).
 #include "interpreter/cmd_test_support.h"
+#include "interpreter/file_access.h"
+#include "interpreter/printer.h"
 #include "interpreter/text.h"
 #include "platform/windows_text.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <regex>
 #include <thread>
 #include <vector>
+#include <winspool.h>
 
 namespace sorvane::cmd {
 namespace {
@@ -122,9 +127,13 @@ protected:
         }
         ASSERT_EQ(added.exitCode, 0) << added.out;
         queueAdded_ = true;
+        makeDefaultPrinter();
     }
 
     void TearDown() override {
+        if (!previousDefault_.empty()) {
+            setDefault_(previousDefault_.c_str());
+        }
         if (queueAdded_) {
             runLinux("lpadmin -x " + queue_);
         }
@@ -151,8 +160,46 @@ protected:
         return false;
     }
 
+    // Wine reads the CUPS queues into its printers, and makes the spooler's
+    // default destination its default printer, when the first process of the
+    // prefix loads its spooler library; the processes started while that one
+    // lives find the printers as it left them. This process loads it now that
+    // the queue is there, and keeps it, so the queue becomes the prefix's
+    // default printer for the interpreter's runs, whatever the machine's
+    // default destination is. (LPDEST in a Windows program's environment
+    // does not reach the CUPS library under Wine's spooler.)
+    void makeDefaultPrinter() {
+        static HMODULE spooler = LoadLibraryW(L"winspool.drv");
+        ASSERT_NE(spooler, nullptr);
+        setDefault_ = reinterpret_cast<decltype(&SetDefaultPrinterW)>(
+            reinterpret_cast<void*>(GetProcAddress(spooler, "SetDefaultPrinterW")));
+        auto getDefault = reinterpret_cast<decltype(&GetDefaultPrinterW)>(
+            reinterpret_cast<void*>(GetProcAddress(spooler, "GetDefaultPrinterW")));
+        ASSERT_TRUE(setDefault_ && getDefault);
+        wchar_t name[512];
+        DWORD size = 512;
+        if (getDefault(name, &size)) {
+            previousDefault_ = name;
+        }
+        std::wstring queue = platform::win::widen(queue_);
+        ASSERT_TRUE(setDefault_(queue.c_str())) << "Wine does not know the queue " << queue_;
+        size = 512;
+        ASSERT_TRUE(getDefault(name, &size));
+        ASSERT_EQ(std::wstring(name), queue);
+    }
+
+    // Forgets the jobs that reached the backend so far.
+    void takeJobs() {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(capture_, ignored)) {
+            std::filesystem::remove(entry.path(), ignored);
+        }
+    }
+
     TempDir folder_;
     std::string queue_;
+    decltype(&SetDefaultPrinterW) setDefault_ = nullptr;
+    std::wstring previousDefault_;
     std::string backendName_;
     std::string backend_;
     std::string capture_;
@@ -160,90 +207,88 @@ protected:
     bool queueAdded_ = false;
 };
 
-// A printed job: its pages' headers (title and page number, the time of
-// printing, a blank line) and below them the lines it prints, in CR LF.
-struct Printed {
-    std::vector<std::string> headers;
-    std::string body;
-};
+// The pages that the interpreter lays a listing file out in (the "of M" of
+// their headers), for the title the job has.
+std::size_t pagesOfListing(const std::string& bytes, const std::string& title) {
+    const std::string text = textFromFile(bytes);
+    const std::string pages = paginate(text, title, pageLayoutFor(longestLine(text)), "now");
+    return static_cast<std::size_t>(std::count(pages.begin(), pages.end(), '\f')) + 1;
+}
 
-Printed pagesOf(const std::string& data) {
-    Printed printed;
-    std::size_t start = 0;
-    while (start <= data.size()) {
-        std::size_t end = data.find('\f', start);
-        std::string page = data.substr(start, end == std::string::npos ? end : end - start);
-        std::size_t header = 0;
-        for (int line = 0; line < 3 && header != std::string::npos; ++line) {
-            std::size_t next = page.find("\r\n", header);
-            if (line == 0) {
-                printed.headers.push_back(page.substr(0, next));
-            }
-            header = next == std::string::npos ? next : next + 2;
-        }
-        if (header != std::string::npos) {
-            printed.body += page.substr(header);
-        }
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
+// The pages of a PostScript job, as its structuring comments count them.
+std::size_t pagesOfJob(const std::string& postscript) {
+    std::size_t pages = 0;
+    for (std::size_t at = postscript.find("\n%%Page: "); at != std::string::npos;
+         at = postscript.find("\n%%Page: ", at + 1)) {
+        ++pages;
     }
-    return printed;
+    return pages;
 }
 
-TEST_F(WinePrinting, AListingReachesTheDefaultPrinterAsTheListingFileHoldsIt) {
-    TempDir work;
-    std::string tree = work.str() + "\\Tree";
-    std::filesystem::create_directory(tree);
-    writeUtf8(tree + "\\a.txt", "alpha\n");
-    writeUtf8(tree + "\\B.log", std::string(5000, 'b'));
-    std::string listing = work.str() + "\\PrintDirectory.txt";
-    std::string dirLine = "dir \"" + tree + "\" /O:GN    /V /L ";
-    RunResult run = testing::runScript(
-        work, dirLine + "  > \"" + listing + "\"\r\n" + dirLine + "  > lpt1:\r\n",
-        {{"LPDEST", queue_}, {"PRINTER", queue_}});
-    ASSERT_EQ(run.err, "");
-    EXPECT_EQ(run.exitCode, 0);
-    std::string expected = readUtf8(listing);
-    ASSERT_NE(expected.find(" Directory of " + tree + "\r\n"), std::string::npos) << expected;
-
-    std::string data, title;
-    ASSERT_TRUE(firstJob(data, title)) << "the listing never reached the backend";
-    static const std::regex freeBytes("[0-9,]+ bytes free");
-    Printed printed = pagesOf(data);
-    EXPECT_EQ(std::regex_replace(printed.body, freeBytes, "N bytes free"),
-              std::regex_replace(expected, freeBytes, "N bytes free"));
-    ASSERT_EQ(printed.headers.size(), 1u) << data;
-    EXPECT_EQ(printed.headers[0].rfind("Sorvane listing of " + tree + " ", 0), 0u);
-    EXPECT_TRUE(printed.headers[0].ends_with(" Page 1 of 1")) << printed.headers[0];
-    EXPECT_EQ(title, "Sorvane listing of " + tree);
+// The value of a structuring comment of the job's header ("%%Title: ...").
+std::string comment(const std::string& postscript, const std::string& name) {
+    std::size_t at = postscript.find("\n%%" + name + ": ");
+    if (at == std::string::npos) {
+        return "";
+    }
+    at += name.size() + 5;
+    return trimmed(postscript.substr(at, postscript.find('\n', at) - at));
 }
 
-TEST_F(WinePrinting, ACopiedListingReachesThePrinterLineForLine) {
+// A listing reaches the default printer as pages drawn by the printer's
+// driver (PostScript from Wine's): titled with the folder, as many pages as
+// the headers count, upright for short lines and turned for long ones.
+TEST_F(WinePrinting, AListingReachesTheDefaultPrinterInPagesOfItsOwn) {
+    struct Case {
+        const char* name;
+        std::size_t nameLength;
+        const char* orientation;
+    };
+    for (const Case& c : {Case{"short", 12, "Portrait"}, Case{"long", 120, "Landscape"}}) {
+        SCOPED_TRACE(c.name);
+        TempDir work;
+        std::string tree = work.str() + "\\Tree";
+        std::filesystem::create_directory(tree);
+        for (int i = 0; i < 150; ++i) {
+            std::string number = std::to_string(1000 + i);
+            writeUtf8(tree + "\\" + std::string(c.nameLength - number.size(), 'n') + number, "x");
+        }
+        std::string listing = work.str() + "\\PrintDirectory.txt";
+        std::string dirLine = "dir \"" + tree + "\" /O:GN    /V /L ";
+        RunResult run = testing::runScript(
+            work, dirLine + "  > \"" + listing + "\"\r\n" + dirLine + "  > lpt1:\r\n", {});
+        ASSERT_EQ(run.err, "");
+        EXPECT_EQ(run.exitCode, 0);
+        std::string expected = readUtf8(listing);
+        ASSERT_NE(expected.find(" Directory of " + tree + "\r\n"), std::string::npos) << expected;
+
+        std::string data, title;
+        ASSERT_TRUE(firstJob(data, title)) << "the listing never reached the backend";
+        EXPECT_EQ(title, "Sorvane listing of " + tree);
+        EXPECT_EQ(comment(data, "Title"), title);
+        const std::size_t pages = pagesOfListing(expected, title);
+        EXPECT_GE(pages, 2u);
+        EXPECT_EQ(pagesOfJob(data), pages);
+        EXPECT_EQ(comment(data, "Orientation"), c.orientation);
+        takeJobs();
+    }
+}
+
+TEST_F(WinePrinting, ACopiedListingPrintsUnderTheFolderOfItsHeading) {
     TempDir work;
     std::string listing = work.str() + "\\PrintDirectory.txt";
     std::string bytes = " Directory of C:\\B\xFC"
                         "cher\r\n\r\n01/02/2020  01:14 PM                20 a.txt\r\n";
     writeUtf8(listing, bytes);
-    RunResult run = testing::runScript(work, "copy \"" + listing + "\" lpt1:\r\n",
-                                       {{"LPDEST", queue_}, {"PRINTER", queue_}});
+    RunResult run = testing::runScript(work, "copy \"" + listing + "\" lpt1:\r\n", {});
     ASSERT_EQ(run.err, "");
     EXPECT_EQ(run.out, "        1 file(s) copied.\r\n");
     std::string data, title;
     ASSERT_TRUE(firstJob(data, title)) << "the copy never reached the backend";
-    // The lines as the file holds them (the ANSI code page), below a header
-    // that names the folder of the file's heading.
-    Printed printed = pagesOf(data);
-    EXPECT_EQ(printed.body, bytes);
-    ASSERT_EQ(printed.headers.size(), 1u) << data;
-    EXPECT_EQ(printed.headers[0].rfind("Sorvane listing of C:\\B\xFC"
-                                       "cher ",
-                                       0),
-              0u)
-        << printed.headers[0];
     EXPECT_EQ(title, "Sorvane listing of C:\\B\xC3\xBC"
                      "cher");
+    EXPECT_EQ(pagesOfJob(data), 1u);
+    EXPECT_EQ(comment(data, "Orientation"), "Portrait");
 }
 
 } // namespace
