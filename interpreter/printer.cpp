@@ -36,7 +36,8 @@ PageLayout layoutAt(int cpi, bool landscape) {
 // in pieces: tabs are spread to the next multiple of eight, carriage returns
 // and form feeds dropped, and a line wider than the page goes on in lines of
 // its own, each indented by `indent`. Each byte is looked at once: the time
-// is linear in the text, and no more than one printed line is held.
+// is linear in the text, and no more than one printed line is held (none
+// without `emit`, which only measures the lines).
 class LineWrapper {
 public:
     LineWrapper(std::size_t columns, std::size_t indent, std::function<bool(std::string_view)> emit)
@@ -96,6 +97,10 @@ private:
 
     bool place(std::string_view c, std::size_t cells) {
         lineUsed_ = true;
+        column_ += cells;
+        if (!emit_) {
+            return true; // measuring only: no line is kept
+        }
         if (segmentCells_ + cells > columns_ && segmentCells_ > segmentStart_) {
             if (!emit_(segment_)) {
                 return false;
@@ -105,13 +110,12 @@ private:
         }
         segment_ += c;
         segmentCells_ += cells;
-        column_ += cells;
         return true;
     }
 
     bool endLine() {
         longest_ = std::max(longest_, column_);
-        bool ok = emit_(segment_);
+        bool ok = !emit_ || emit_(segment_);
         segment_.clear();
         segmentCells_ = segmentStart_ = column_ = 0;
         lineUsed_ = false;
@@ -257,8 +261,7 @@ std::string FilePrintedText::error() const {
 }
 
 std::optional<std::size_t> longestLine(PrintedText& text) {
-    LineWrapper measure(std::numeric_limits<std::size_t>::max(), 0,
-                        [](std::string_view) { return true; });
+    LineWrapper measure(std::numeric_limits<std::size_t>::max(), 0, nullptr);
     if (feedAll(text, measure)) {
         return std::nullopt;
     }

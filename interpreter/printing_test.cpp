@@ -549,8 +549,9 @@ RunResult runLimited(const std::string& script, std::size_t megabytes,
     return runCommand(argv);
 }
 
-// Printing streams the listing: a listing of 60,000 entries, and a copied
-// file of 24 MB whose last line runs 8 MB without a line end, print whole
+// Printing streams the listing: a listing of 60,000 entries, a copied file of
+// 24 MB whose last line runs 8 MB without a line end, and a line half as long
+// as the limit, print whole
 // under the smallest limit of the address space at which the listing can be
 // written for viewing, give or take the 16 MiB by which that varies from run
 // to run (the threads that read folders ahead).
@@ -621,6 +622,30 @@ TEST_F(CapturingQueue, PrintingNeedsNoMoreMemoryThanViewing) {
     const std::string file = readFile(big);
     EXPECT_EQ(joined.size(), file.size() + 1);
     EXPECT_TRUE(joined == file + "\n") << "the copy prints the file's lines unchanged";
+
+    // A line longer than the limit itself is never held whole either.
+    const std::size_t longLine = limit << 19; // half the limit
+    std::string longest = work / "line.txt";
+    {
+        std::ofstream out(longest, std::ios::binary);
+        const std::string piece(1 << 20, 'x');
+        for (std::size_t i = 0; i < longLine >> 20; ++i) {
+            out << piece;
+        }
+    }
+    testing::writeFile(work / "line.bat", "copy \"" + longest + "\" lpt1:\r\n");
+    RunResult line = runLimited(work / "line.bat", limit, toQueue());
+    EXPECT_EQ(line.exitCode, 0) << line.err;
+    ASSERT_TRUE(nextJob(job)) << "the long line never reached the device";
+    std::size_t continued = 0;
+    for (std::size_t at = job.data.find("\n    x"); at != std::string::npos;
+         at = job.data.find("\n    x", at + 1)) {
+        ++continued;
+    }
+    const std::size_t columns = columnsOf(pageLayoutFor(longLine));
+    EXPECT_EQ(continued, (longLine - columns + columns - kContinuationIndent - 1) /
+                             (columns - kContinuationIndent));
+    EXPECT_GT(job.data.size(), longLine);
 }
 
 TEST(Printing, AJobToAQueueThatIsNotThereIsAProblem) {
