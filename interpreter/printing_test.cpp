@@ -556,6 +556,15 @@ RunResult runLimited(const std::string& script, std::size_t megabytes,
 // written for viewing, give or take the 16 MiB by which that varies from run
 // to run (the threads that read folders ahead).
 TEST_F(CapturingQueue, PrintingNeedsNoMoreMemoryThanViewing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory takes more address space than any limit "
+                    "here allows; the build without it runs this test";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory takes more address space than any limit "
+                    "here allows; the build without it runs this test";
+#endif
+#endif
     if (runCommand({"prlimit", "--version"}).exitCode != 0) {
         GTEST_SKIP() << "prlimit (util-linux) is not installed";
     }
