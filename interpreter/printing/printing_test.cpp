@@ -413,7 +413,10 @@ TEST_F(CapturingQueue, TheHeaderIsDatedAsTheListing) {
         runCommand({"localedef", "-i", "de_DE", "-f", "UTF-8", locales + "/de_DE.UTF-8"});
     std::vector<std::map<std::string, std::string>> environments = {{{"LC_ALL", "C.UTF-8"}}};
     if (made.exitCode == 0) {
-        environments.push_back({{"LOCPATH", locales}, {"LC_ALL", "de_DE.UTF-8"}});
+        // glibc keeps a locale it loads from LOCPATH in memory it never
+        // frees, which a LeakSanitizer build would report as the run's fault.
+        environments.push_back(
+            {{"LOCPATH", locales}, {"LC_ALL", "de_DE.UTF-8"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
     }
     std::string tree = base / "Dated";
     ::mkdir(tree.c_str(), 0755);
