@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -115,22 +116,27 @@ public:
         if (unusable.empty()) {
             addPdfQueue(suffix);
         }
-        spooler_ = LoadLibraryW(L"winspool.drv");
+        // Loaded for the rest of the run (freed only when the process ends).
+        LoadLibraryW(L"winspool.drv");
     }
 
     void TearDown() override {
-        if (spooler_) {
-            FreeLibrary(spooler_);
-        }
+        // One command takes the queues and their files away.
+        std::string cleanup = "true";
         for (const std::string& queue : {captureQueue, pdfQueue}) {
             if (!queue.empty()) {
-                runLinux("lpadmin -x " + queue);
+                cleanup += "; lpadmin -x " + queue;
             }
         }
         for (const std::string& file : {backend_, settings_}) {
             if (!file.empty()) {
-                runLinux("rm -f " + shellWord(file));
+                cleanup += "; rm -f " + shellWord(file);
             }
+        }
+        RunResult removed = runLinux(cleanup);
+        if (removed.exitCode != 0) {
+            std::fprintf(stderr, "the test's queues may be left behind (%s): %s\n", cleanup.c_str(),
+                         removed.out.c_str());
         }
         folder_.reset();
     }
@@ -211,7 +217,6 @@ private:
     std::optional<TempDir> folder_;
     std::string backend_;
     std::string settings_;
-    HMODULE spooler_ = nullptr;
 };
 
 WineQueues* const queues =
