@@ -514,7 +514,10 @@ void frmSorvane::applySettings(const Settings& settings) {
     for (const auto& [box, state] : checkBoxes()) {
         platform::setCheckState(box, options.*state);
     }
-    setOption(optionView, options.optionView);
+    // The two buttons are one group: set one after the other, the second
+    // (Print) clears the first where both are stored as on. Both off stays
+    // both off.
+    setOption(optionView, options.optionView && !options.optionPrintWithoutViewing);
     setOption(optionPrintWithoutViewing, options.optionPrintWithoutViewing);
     if (viewerSpec_) {
         ViewerList& viewers = viewerSpec_->viewerList();
