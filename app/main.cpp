@@ -12,7 +12,12 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // The toolkit gets the program's name only: it would take arguments such
+    // as "-reverse" or "-display x" for itself and out of the directory text.
+    static char programName[] = "sorvane";
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
+    QApplication app(toolkitArgc, toolkitArgv);
     sorvane::initResources();
 
     // The whole argument text is the directory to list.
