@@ -258,6 +258,31 @@ TEST_F(SettingsTest, StoredViewerIndexes) {
     }
 }
 
+// A stored viewer name of 32,000 characters, and one of 8 MB: the window
+// opens and paints, the View caption shortened to its place.
+TEST_F(SettingsTest, AViewerNameOfMegabytesOpensAndPaints) {
+    const std::string head = kDefaultFile.substr(0, kDefaultFile.rfind(" 0 \r\n"));
+    for (std::size_t length : {std::size_t(32000), std::size_t(8) << 20}) {
+        writeIni(head + " 4 \r\n" + std::string(length, 'v') + "\r\n");
+        auto window = start();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_FALSE(window->grab().isNull());
+        auto* view = qobject_cast<platform::ElidingRadioButton*>(window->optionView);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(static_cast<std::size_t>(view->text().size()),
+                  std::string("&View with ").size() + length);
+        ASSERT_TRUE(view->isShortened());
+        const QString shown = view->shownText();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("&View with v"))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_LE(view->sizeHintFor(shown).width(), view->width());
+        EXPECT_GT(view->sizeHintFor(shown.chopped(1) + QStringLiteral("v\u2026")).width(),
+                  view->width())
+            << "shortened no more than needed";
+    }
+}
+
 TEST_F(SettingsTest, StartDirectoryFromTheArgument) {
     const char* argv[] = {"sorvane", "/home/u/My", "Documents"};
     EXPECT_EQ(argumentText(3, argv), "/home/u/My Documents");

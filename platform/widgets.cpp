@@ -83,22 +83,39 @@ QSize ElidingRadioButton::sizeHintFor(const QString& caption) const {
 }
 
 QString ElidingRadioButton::shownText() const {
-    if (sizeHintFor(text()).width() <= width()) {
-        return text();
+    // No caption longer than this many characters a pixel fits the button:
+    // only its start is measured, so that a caption of megabytes costs no
+    // more than one of a line.
+    const qsizetype measured = 2 * qsizetype(width()) + 64;
+    const bool cut = text().size() > measured;
+    const QString caption = cut ? text().left(measured) : text();
+    if (!cut && sizeHintFor(caption).width() <= width()) {
+        return caption;
     }
-    // Shortened by whole characters until the caption and "…" fit.
+    // Shortened in one step to what fits beside the indicator, "…" included;
+    // an access key marker stays with its character.
     const QString ellipsis = QStringLiteral("\u2026");
-    QString shown = text();
-    while (!shown.isEmpty()) {
-        shown.chop(1);
+    const int beside = sizeHintFor(QStringLiteral("x")).width() -
+                       fontMetrics().horizontalAdvance(QStringLiteral("x"));
+    QString shown =
+        fontMetrics().elidedText(caption, Qt::ElideRight, width() - beside, Qt::TextShowMnemonic);
+    if (!shown.endsWith(ellipsis)) {
+        shown += ellipsis;
+    }
+    // The style may round differently from the font's measure: one more
+    // character off until the button's own measure agrees.
+    while (shown.size() > 1 && sizeHintFor(shown).width() > width()) {
+        shown.chop(2);
         while (shown.endsWith(QLatin1Char('&'))) {
             shown.chop(1); // never leave an access key marker before the "…"
         }
-        if (sizeHintFor(shown + ellipsis).width() <= width()) {
-            return shown + ellipsis;
-        }
+        shown += ellipsis;
     }
-    return ellipsis;
+    return shown;
+}
+
+bool ElidingRadioButton::isShortened() const {
+    return text().size() > 2 * qsizetype(width()) + 64 || sizeHintFor(text()).width() > width();
 }
 
 QString ElidingRadioButton::wholeCaption() const {
@@ -119,7 +136,13 @@ void ElidingRadioButton::paintEvent(QPaintEvent*) {
 
 bool ElidingRadioButton::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && isShortened()) {
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), wholeCaption(), this);
+        // Whole as far as a tooltip can show it on any screen.
+        constexpr qsizetype kLongestTip = 4096;
+        QString tip = wholeCaption();
+        if (tip.size() > kLongestTip) {
+            tip = tip.left(kLongestTip) + QStringLiteral("\u2026");
+        }
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, this);
         return true;
     }
     return QRadioButton::event(event);

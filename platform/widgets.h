@@ -42,8 +42,9 @@ public:
     using QRadioButton::QRadioButton;
     // The caption as drawn, with its access key marker.
     QString shownText() const;
-    bool isShortened() const { return shownText() != text(); }
-    // The whole caption as a tooltip shows it, without the access key marker.
+    bool isShortened() const;
+    // The whole caption without the access key marker; the tooltip shows it
+    // (up to a few thousand characters).
     QString wholeCaption() const;
     // The size the button would need to show `caption` whole.
     QSize sizeHintFor(const QString& caption) const;
