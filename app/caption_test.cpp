@@ -92,6 +92,25 @@ void expectWholeCaptions(QWidget* window) {
     EXPECT_GT(checked, 0) << "no captions found";
 }
 
+// Every control of a frame lies inside its border, below the frame's title.
+void expectInsideTheirFrames(QWidget* window) {
+    int checked = 0;
+    for (QGroupBox* frame : window->findChildren<QGroupBox*>()) {
+        const QRect inside = frame->contentsRect();
+        for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isVisibleTo(window)) {
+                continue;
+            }
+            EXPECT_TRUE(inside.contains(child->geometry()))
+                << nameOf(child).toStdString() << " at " << child->y() << ".."
+                << child->geometry().bottom() << " in " << nameOf(frame).toStdString()
+                << " whose border holds " << inside.top() << ".." << inside.bottom();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0) << "no framed controls found";
+}
+
 class Captions : public WindowTest {
 protected:
     void SetUp() override {
@@ -124,6 +143,7 @@ TEST_F(Captions, TheMainWindowWithALongFolderAndViewer) {
                             "another one below it/*.*"));
     chooseViewer(QStringLiteral("gedit --new-window"));
     expectWholeCaptions(window.get());
+    expectInsideTheirFrames(window.get());
     auto* view = qobject_cast<platform::ElidingRadioButton*>(window->optionView);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->text(), QStringLiteral("&View with gedit --new-window"));

@@ -155,7 +155,7 @@ void frmSorvane::buildLeftColumn() {
     Frame4 = new QGroupBox(QStringLiteral("Viewing and Printing ..."), this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     Frame4->setFont(bold);
-    Frame4->setGeometry(8, 98, 292, 92);
+    Frame4->setGeometry(8, 98, 292, 96);
 
     optionView = new platform::ElidingRadioButton(QStringLiteral("&View with"), Frame4);
     optionView->setObjectName(QStringLiteral("optionView"));
@@ -177,27 +177,27 @@ void frmSorvane::buildLeftColumn() {
     Image1->setFont(regular);
     Image1->setPixmap(picture(QStringLiteral(":/sorvane/picture.png"), 24, 24));
     Image1->setEnabled(false);
-    Image1->setGeometry(14, 64, 24, 24);
+    Image1->setGeometry(14, 66, 24, 24);
 
     commandViewPreviousReport = new QPushButton(QStringLiteral("View Pre&vious Report"), Frame4);
     commandViewPreviousReport->setObjectName(QStringLiteral("commandViewPreviousReport"));
     commandViewPreviousReport->setFont(regular);
     commandViewPreviousReport->setToolTip(
         QStringLiteral("Send the previous Directory Listing to your Viewer"));
-    commandViewPreviousReport->setGeometry(162, 14, 122, 24);
+    commandViewPreviousReport->setGeometry(162, 18, 122, 24);
 
     commandPrintPreviousReport = new QPushButton(QStringLiteral("Print Previ&ous Report"), Frame4);
     commandPrintPreviousReport->setObjectName(QStringLiteral("commandPrintPreviousReport"));
     commandPrintPreviousReport->setFont(regular);
     commandPrintPreviousReport->setToolTip(
         QStringLiteral("Send the previous Directory Listing to your Printer"));
-    commandPrintPreviousReport->setGeometry(162, 39, 122, 24);
+    commandPrintPreviousReport->setGeometry(162, 43, 122, 24);
 
     commandSpecifyViewer = new QPushButton(QStringLiteral("C&hange Viewer ..."), Frame4);
     commandSpecifyViewer->setObjectName(QStringLiteral("commandSpecifyViewer"));
     commandSpecifyViewer->setFont(regular);
     commandSpecifyViewer->setToolTip(QStringLiteral("Change your default Viewer for Sorvane"));
-    commandSpecifyViewer->setGeometry(162, 64, 122, 24);
+    commandSpecifyViewer->setGeometry(162, 68, 122, 24);
 
     Label3 = new QLabel(kTips, this);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -207,7 +207,7 @@ void frmSorvane::buildLeftColumn() {
     small.setPointSizeF(7.5);
     Label3->setFont(small);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label3->setGeometry(8, 194, 292, 72);
+    Label3->setGeometry(8, 198, 292, 68);
 
     Command1 = new QPushButton(QStringLiteral("Defa&ults"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
