@@ -8,6 +8,7 @@
 #include "resources/resources.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
     char* toolkitArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
     QApplication app(toolkitArgc, toolkitArgv);
     sorvane::initResources();
+    // Every window of the program shows its icon, dialogs of the toolkit too.
+    QApplication::setWindowIcon(
+        QIcon(sorvane::picture(QStringLiteral(":/sorvane/icon.png"), 32, 32)));
 
     // The whole argument text is the directory to list.
     const std::vector<std::string> arguments = sorvane::platform::programArguments(argc, argv);

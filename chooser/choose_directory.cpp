@@ -66,10 +66,7 @@ frmChooseDirectory::frmChooseDirectory(QLineEdit* textDirectory, QWidget* parent
     setModal(false);
     setSizeGripEnabled(false);
 
-    QFont bold = font();
-    bold.setPointSizeF(8.25);
-    bold.setBold(true);
-    setFont(bold);
+    setFont(platform::sansFont(platform::kWindowPointSize, true));
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, kTextColour);
     colours.setColor(QPalette::Text, kTextColour);

@@ -5,6 +5,8 @@
 #include <QRadioButton>
 
 class QCheckBox;
+class QDialog;
+class QFont;
 class QWidget;
 
 namespace sorvane::platform {
@@ -15,6 +17,17 @@ int twipsToPixels(int twips);
 // Fixed border with the given outer size in twips; the frame the window
 // system adds is taken off so the whole window has that size.
 void setFixedOuterSizeTwips(QWidget* window, int widthTwips, int heightTwips);
+
+// The one sans family of every window at the given size: "Arial", which
+// Liberation Sans (made with Arial's metrics) answers for on Linux.
+QFont sansFont(double pointSize, bool bold = false);
+// The size of the windows' own font, where a window names no other.
+inline constexpr double kWindowPointSize = 8.25;
+
+// Keeps a dialog that sizes itself to its contents (a message box) at least
+// as wide as its title needs beside the title bar's icon and buttons, so
+// that the window manager does not cut the title.
+void keepTitleWhole(QDialog& dialog);
 
 // A check box's state as 0 (off), 1 (checked) or 2 (greyed).
 int checkState(const QCheckBox* box);
