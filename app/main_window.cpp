@@ -99,6 +99,7 @@ frmSorvane::frmSorvane(QWidget* parent)
             &frmSorvane::commandSpecifyViewer_Click);
     connect(Command1, &QPushButton::clicked, this, &frmSorvane::Command1_Click);
     connect(commandRefresh, &QPushButton::clicked, this, &frmSorvane::commandRefresh_Click);
+    platform::describeForScreenReaders(this);
 }
 
 frmSorvane::~frmSorvane() = default;

@@ -54,6 +54,25 @@ void keepTitleWhole(QDialog& dialog) {
     }
 }
 
+void describeForScreenReaders(QWidget* window) {
+    // Lists take no name from the label that names them by themselves.
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        QWidget* control = label->buddy();
+        if (control && control->accessibleName().isEmpty()) {
+            QString name = label->text();
+            name.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+            name.remove(QLatin1Char('&'));
+            name.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+            control->setAccessibleName(name);
+        }
+    }
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (control->accessibleDescription().isEmpty() && !control->toolTip().isEmpty()) {
+            control->setAccessibleDescription(control->toolTip());
+        }
+    }
+}
+
 int twipsToPixels(int twips) {
     return (twips + 7) / 15;
 }

@@ -29,6 +29,13 @@ inline constexpr double kWindowPointSize = 8.25;
 // that the window manager does not cut the title.
 void keepTitleWhole(QDialog& dialog);
 
+// Names and describes the window's controls for screen readers: a control
+// that a label names (its buddy) gets the label's caption without the access
+// key marker as its name, and one with a tooltip that tooltip as its
+// description, where neither is set already. Buttons are named by their own
+// caption.
+void describeForScreenReaders(QWidget* window);
+
 // A check box's state as 0 (off), 1 (checked) or 2 (greyed).
 int checkState(const QCheckBox* box);
 // Refuses a state outside 0..2 (returns false and leaves the box as it was).

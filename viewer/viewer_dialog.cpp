@@ -94,6 +94,7 @@ frmViewerSpec::frmViewerSpec(QAbstractButton* optionView, QWidget* parent)
     setTabOrder(cmdBrowse, cmdOK);
     setTabOrder(cmdOK, commandCancel);
     setTabOrder(commandCancel, commandResetViewerList);
+    platform::describeForScreenReaders(this);
 
     // Design state of the list: four entries, the text "notepad", nothing
     // selected.
