@@ -8,6 +8,7 @@
 #include "engine/listing_script.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
+#include "platform/program_directory.h"
 #include "platform/widgets.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
@@ -541,7 +542,28 @@ void frmSorvane::saveSettingsFile() {
 void frmSorvane::loadSettingsFile() {
     Main::unsetSortColor = sortBoxColor(textName);
     Reset();
-    applySettings(loadSettings(readSettings()));
+    // Where the files are, said once: when others may write the program
+    // folder, the first start makes a folder of the user's own (an installed
+    // copy does so without a word: that is what installed programs do).
+    const platform::FilesFolder& files = platform::filesFolder();
+    if (files.made && files.reason == platform::FilesFolder::Reason::SharedProgramFolder) {
+        platform::messageBox(
+            QStringLiteral("Other users may change the files in Sorvane's program folder\n\n%1\n\n"
+                           "so Sorvane keeps your options and listings in a folder of your "
+                           "own:\n\n%2")
+                .arg(qs(platform::programDirectory()), qs(files.path)),
+            platform::messageTitle(), platform::MessageButtons::Ok, this);
+    }
+    std::string distrusted;
+    applySettings(loadSettings(readSettings(), &distrusted));
+    if (!distrusted.empty()) {
+        platform::messageBox(
+            QStringLiteral("The options in\n\n%1\n\nwere not used, because %2: the viewer "
+                           "it names would be started as you. Sorvane starts with the default "
+                           "options.")
+                .arg(qs(settingsFilePath()), qs(distrusted)),
+            platform::messageTitle(), platform::MessageButtons::Ok, this);
+    }
     Main::sortPriorityCount = restoredSortPriorityCount(readOptions());
 }
 

@@ -494,6 +494,23 @@ TEST_F(MainWindowTest, EnterMakesAListingWithTheOptionsChosen) {
         << readFile(listingFile());
 }
 
+#ifndef _WIN32
+TEST_F(MainWindowTest, AReadOnlyListingIsKeptAndNoViewerStartsOnIt) {
+    installInterpreter();
+    std::filesystem::copy_file(RECORD_ARGS_PATH, programDir / "viewer");
+    test::writeFile(listingFile(), "the previous report\r\n");
+    std::filesystem::permissions(listingFile(), std::filesystem::perms::owner_read);
+    window->viewerSpec()->viewerList().setCurrentText((programDir / "viewer").string());
+    QTest::mouseClick(window->commandOK, Qt::LeftButton);
+    EXPECT_TRUE(takeShownMessages().empty());
+    test::waitForChildProcesses(); // the interpreter, which refuses the file
+    EXPECT_EQ(readFile(listingFile()), "the previous report\r\n");
+    EXPECT_EQ(std::filesystem::status(listingFile()).permissions(),
+              std::filesystem::perms::owner_read);
+    EXPECT_FALSE(std::filesystem::exists(programDir / "viewer.args"));
+}
+#endif
+
 TEST_F(MainWindowTest, PrintModeTellsBeforeTheScriptRuns) {
     installRecorder();
     clickIndicator(window->optionPrintWithoutViewing);

@@ -33,11 +33,11 @@ ListingScript::ListingScript(QWidget* parent) : parent_(parent) {}
 ListingScript::~ListingScript() = default;
 
 std::string ListingScript::scriptFilePath() {
-    return platform::programFile(kScriptFileName);
+    return platform::storedFile(kScriptFileName);
 }
 
 std::string ListingScript::listingFilePath() {
-    return platform::programFile(kListingFileName);
+    return platform::storedFile(kListingFileName);
 }
 
 void ListingScript::makeListing(const ListingOptions& options, SortPriorityCount sortPriorityCount,
@@ -129,7 +129,8 @@ bool ListingScript::writeAndRun(const std::string& text) {
 }
 
 bool ListingScript::programFolderUsable() {
-    if (auto problem = programFolderProblem(platform::programDirectory())) {
+    // The listing's path stands in the script.
+    if (auto problem = programFolderProblem(platform::filesFolder().path)) {
         platform::messageBox(QString::fromStdString(*problem), kTitle, platform::MessageButtons::Ok,
                              parent_);
         return false;

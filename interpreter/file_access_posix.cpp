@@ -1,4 +1,5 @@
 #include "interpreter/file_access.h"
+#include "platform/text_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -17,8 +18,29 @@ const char* nullDevicePath() {
 }
 
 int openInPlace(const std::string& path, bool append, std::string* problem) {
+    // The links on the way are followed here, by the rules of replaced files
+    // (a link another user made in a shared folder is not), and the place
+    // found is opened without following a link again.
+    std::string reason;
+    auto place = platform::followLinks(path, &reason);
+    struct stat info {};
+    if (place && ::stat(place->c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        (info.st_mode & S_IWUSR) == 0) {
+        reason = platform::kAccessDenied; // read-only, root included
+        place.reset();
+    }
+    if (!place) {
+        if (problem) {
+            *problem = "Cannot write to " + path + ": " + reason;
+        }
+        return -1;
+    }
     int flags = append ? O_CREAT | O_APPEND : 0;
-    int fd = ::open(path.c_str(), flags | O_WRONLY | O_NONBLOCK | O_CLOEXEC, 0666);
+    flags |= O_WRONLY | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(place->c_str(), flags | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno == ELOOP && place->rfind("/proc/", 0) == 0) {
+        fd = ::open(place->c_str(), flags, 0666); // an open file's link (/dev/stdout)
+    }
     if (fd >= 0) {
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         return fd;

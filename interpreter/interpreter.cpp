@@ -24,6 +24,12 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The reason a file is not replaced, in the interpreter's words where it has
+// its own.
+std::string refusalText(platform::Refusal refusal, const std::string& reason) {
+    return refusal == platform::Refusal::ReadOnly ? std::string(platform::kAccessDenied) : reason;
+}
+
 // Where one command line's output goes, set up before the command runs.
 struct Destination {
     int fd = standardOutput();
@@ -66,14 +72,14 @@ Destination openDestination(const CommandLine& line) {
         return destination;
     }
     std::string reason;
-    bool notRegular = false;
-    destination.replacement = platform::ReplacementFile::create(path, &reason, &notRegular);
+    platform::Refusal refusal = platform::Refusal::None;
+    destination.replacement = platform::ReplacementFile::create(path, &reason, &refusal);
     if (destination.replacement.valid()) {
         destination.fd = destination.replacement.fd();
         return destination;
     }
-    if (!notRegular) {
-        destination.problem = "Cannot write to " + path + ": " + reason;
+    if (refusal != platform::Refusal::NotRegular) {
+        destination.problem = "Cannot write to " + path + ": " + refusalText(refusal, reason);
         return destination;
     }
     // A device or a pipe (or a link to one) is written as it is.
@@ -287,14 +293,14 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
         return;
     }
     std::string reason;
-    bool notRegular = false;
+    platform::Refusal refusal = platform::Refusal::None;
     platform::ReplacementFile replacement =
-        platform::ReplacementFile::create(target, &reason, &notRegular);
+        platform::ReplacementFile::create(target, &reason, &refusal);
     int fd = replacement.valid() ? replacement.fd() : -1;
-    if (!replacement.valid() && notRegular) {
+    if (!replacement.valid() && refusal == platform::Refusal::NotRegular) {
         fd = openInPlace(target, false, &reason);
     } else if (!replacement.valid()) {
-        reason = "Cannot copy to " + target + ": " + reason;
+        reason = "Cannot copy to " + target + ": " + refusalText(refusal, reason);
     }
     if (fd < 0) {
         problems_.report(reason);

@@ -9,8 +9,12 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <pwd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -141,5 +145,63 @@ void waitForChildProcesses() {
     }
 #endif
 }
+
+#ifndef _WIN32
+std::unique_ptr<TestAccount> TestAccount::make(const fs::path& home, std::string* whyNot) {
+    if (::geteuid() != 0) {
+        *whyNot = "only root can make the ordinary accounts this test runs as";
+        return nullptr;
+    }
+    if (std::system("(command -v useradd && command -v userdel && command -v setpriv) "
+                    ">/dev/null 2>&1") != 0) {
+        *whyNot = "useradd, userdel or setpriv is missing";
+        return nullptr;
+    }
+    static std::atomic<int> made{0};
+    std::unique_ptr<TestAccount> account(new TestAccount);
+    account->name_ = "sorvtest" + std::to_string(::getpid()) + "x" + std::to_string(made++);
+    account->home_ = home;
+    // No home made by useradd, no group of its own: nothing stays behind.
+    const std::string command = "useradd -M -N -s /usr/sbin/nologin -d '" + home.string() + "' " +
+                                account->name_ + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        *whyNot = "useradd could not make an account";
+        return nullptr;
+    }
+    const passwd* entry = ::getpwnam(account->name_.c_str());
+    if (!entry) {
+        *whyNot = "the new account cannot be found";
+        return nullptr; // the account is removed as it goes
+    }
+    account->uid_ = entry->pw_uid;
+    account->gid_ = entry->pw_gid;
+    fs::create_directories(home);
+    fs::permissions(home, fs::perms::owner_all, fs::perm_options::replace);
+    if (::chown(home.c_str(), account->uid_, account->gid_) != 0) {
+        *whyNot = "the home folder cannot be given to the account";
+        return nullptr;
+    }
+    return account;
+}
+
+TestAccount::~TestAccount() {
+    const std::string command = "userdel " + name_ + " >/dev/null 2>&1";
+    (void)std::system(command.c_str());
+}
+
+std::vector<std::string> TestAccount::runAs(const std::vector<std::string>& environment) const {
+    std::vector<std::string> words = {"setpriv",
+                                      "--reuid=" + std::to_string(uid_),
+                                      "--regid=" + std::to_string(gid_),
+                                      "--clear-groups",
+                                      "env",
+                                      "-i",
+                                      "HOME=" + home_.string(),
+                                      "USER=" + name_,
+                                      "PATH=/usr/local/bin:/usr/bin:/bin"};
+    words.insert(words.end(), environment.begin(), environment.end());
+    return words;
+}
+#endif
 
 } // namespace sorvane::test

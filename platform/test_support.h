@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sorvane::test {
 
@@ -42,5 +44,34 @@ waitForFile(const std::filesystem::path& path,
 // them write into its temporary folder waits for them before the folder is
 // removed.
 void waitForChildProcesses();
+
+#ifndef _WIN32
+// An ordinary account made for one test by useradd, with a name of its own
+// and the given home folder (made, the account's alone), removed by userdel
+// when it goes. Only root can make one.
+class TestAccount {
+public:
+    // The account, or nullptr with *whyNot saying why (not root, no useradd).
+    static std::unique_ptr<TestAccount> make(const std::filesystem::path& home,
+                                             std::string* whyNot);
+    ~TestAccount();
+    TestAccount(const TestAccount&) = delete;
+    TestAccount& operator=(const TestAccount&) = delete;
+
+    unsigned uid() const { return uid_; }
+    unsigned gid() const { return gid_; }
+    const std::filesystem::path& home() const { return home_; }
+    // The command words that run a program as this account, its environment
+    // the variables given (HOME and a plain PATH among them).
+    std::vector<std::string> runAs(const std::vector<std::string>& environment = {}) const;
+
+private:
+    TestAccount() = default;
+    std::string name_;
+    unsigned uid_ = 0;
+    unsigned gid_ = 0;
+    std::filesystem::path home_;
+};
+#endif
 
 } // namespace sorvane::test
