@@ -1,5 +1,6 @@
 // The problem window's box, offscreen: what it says and how wide it is.
 #include "interpreter/problem_window.h"
+#include "resources/resources.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -46,6 +47,35 @@ TEST(ProblemBox, IsWideEnoughForItsWholeTitle) {
     int title = QFontMetrics(bold).horizontalAdvance(box.windowTitle());
     // The title's text and a title bar's icon and three buttons.
     EXPECT_GE(box.width(), title + 3 * 32 + 32) << "title needs " << title;
+}
+
+// A problem of megabytes (a 5 MB path) is shown by its start and end, in the
+// box and in the details, and the window opens at once; the problem itself
+// is not changed.
+TEST(ProblemBox, AProblemOfMegabytesIsShownShortened) {
+    const std::string path = "/" + std::string(5 << 20, 'p') + "/end-of-path";
+    std::vector<Problem> problems(16, Problem{Activity::Listing, "Cannot list \"" + path + "\""});
+    const std::vector<Problem> given = problems;
+    QMessageBox box;
+    prepareProblemBox(box, problems);
+    EXPECT_LT(box.text().size(), 15 * (kLongestShownProblem + 10) + 200);
+    EXPECT_TRUE(box.text().contains(QStringLiteral("\nCannot list \"/ppp")));
+    EXPECT_TRUE(box.text().contains(QStringLiteral("ppp \u2026 ppp")));
+    EXPECT_TRUE(box.text().contains(QStringLiteral("/end-of-path\"\n")));
+    EXPECT_LT(box.detailedText().size(), 16 * (kLongestDetail + 10));
+    EXPECT_TRUE(box.detailedText().endsWith(QStringLiteral("/end-of-path\"")));
+    box.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(problems[0].text, given[0].text);
+}
+
+// The window shows the program's own icon.
+TEST(ProblemBox, ShowsTheProgramsIcon) {
+    QMessageBox box;
+    prepareProblemBox(box, {{Activity::Listing, "x"}});
+    const QImage own = sorvane::picture(QStringLiteral(":/sorvane/icon.png"), 32, 32).toImage();
+    EXPECT_EQ(box.windowIcon().pixmap(32, 32).toImage(), own);
 }
 
 } // namespace
