@@ -81,7 +81,7 @@ frmSorvane::frmSorvane(QWidget* parent)
     setWindowIcon(QIcon(picture(QStringLiteral(":/sorvane/icon.png"), 32, 32)));
     platform::setFixedOuterSizeTwips(this, 9540, 4905);
     QFont base = font();
-    base.setFamily(QStringLiteral("Arial"));
+    base.setFamily(platform::sansFamily());
     base.setPointSizeF(8.25);
     setFont(base);
 

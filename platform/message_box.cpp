@@ -48,7 +48,10 @@ MessageAnswer messageBox(const QString& text, const QString& title, MessageButto
 
 void prepareMessageBox(QMessageBox& box, const QString& text, const QString& title,
                        MessageButtons buttons) {
-    box.setFont(sansFont(box.font().pointSizeF()));
+    // The system's size (which may be given in pixels), in the windows' family.
+    QFont font = box.font();
+    font.setFamily(sansFamily());
+    box.setFont(font);
     box.setWindowTitle(title);
     box.setText(text);
     if (buttons == MessageButtons::Ok) {

@@ -31,8 +31,12 @@ constexpr int kFrameHeight = 31;
 
 } // namespace
 
+QString sansFamily() {
+    return QStringLiteral("Arial");
+}
+
 QFont sansFont(double pointSize, bool bold) {
-    QFont font(QStringLiteral("Arial"));
+    QFont font(sansFamily());
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;

@@ -18,8 +18,10 @@ int twipsToPixels(int twips);
 // system adds is taken off so the whole window has that size.
 void setFixedOuterSizeTwips(QWidget* window, int widthTwips, int heightTwips);
 
-// The one sans family of every window at the given size: "Arial", which
-// Liberation Sans (made with Arial's metrics) answers for on Linux.
+// The one sans family of every window: "Arial", which Liberation Sans (made
+// with Arial's metrics) answers for on Linux.
+QString sansFamily();
+// That family at the given size.
 QFont sansFont(double pointSize, bool bold = false);
 // The size of the windows' own font, where a window names no other.
 inline constexpr double kWindowPointSize = 8.25;
