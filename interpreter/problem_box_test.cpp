@@ -3,7 +3,9 @@
 #include "resources/resources.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
@@ -70,10 +72,15 @@ TEST(ProblemBox, AProblemOfMegabytesIsShownShortened) {
     EXPECT_EQ(problems[0].text, given[0].text);
 }
 
-// The window shows the program's own icon.
-TEST(ProblemBox, ShowsTheProgramsIcon) {
+// The window shows the program's own icon, and its texts in the family of
+// the program's other windows.
+TEST(ProblemBox, ShowsTheProgramsIconAndFont) {
     QMessageBox box;
     prepareProblemBox(box, {{Activity::Listing, "x"}});
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        EXPECT_EQ(QFontInfo(label->font()).family().toStdString(),
+                  QFontInfo(QFont(QStringLiteral("Arial"))).family().toStdString());
+    }
     const QImage own = sorvane::picture(QStringLiteral(":/sorvane/icon.png"), 32, 32).toImage();
     EXPECT_EQ(box.windowIcon().pixmap(32, 32).toImage(), own);
 }

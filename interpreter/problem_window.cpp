@@ -3,6 +3,7 @@
 #include "platform/widgets.h"
 #include "resources/resources.h"
 
+#include <QFont>
 #include <QIcon>
 #include <QMessageBox>
 #include <QStringList>
@@ -47,6 +48,10 @@ void prepareProblemBox(QMessageBox& box, const std::vector<Problem>& problems) {
             QStringLiteral("\n... and %1 more (see the details).").arg(problems.size() - kShown);
         box.setDetailedText(details.join(QLatin1Char('\n')));
     }
+    // The windows' sans family at the system's size.
+    QFont font = box.font();
+    font.setFamily(platform::sansFamily());
+    box.setFont(font);
     box.setIcon(QMessageBox::Warning);
     box.setWindowIcon(QIcon(picture(QStringLiteral(":/sorvane/icon.png"), 32, 32)));
     box.setWindowTitle(problemWindowTitle());
