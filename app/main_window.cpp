@@ -1,19 +1,20 @@
 #include "app/main_window.h"
 
+#include "app/creating_notice.h"
+#include "app/listing_windows.h"
 #include "app/main_module.h"
 #include "app/sort_selector.h"
 #include "app/start_directory.h"
 #include "chooser/choose_directory.h"
-#include "engine/creating_notice.h"
 #include "engine/listing_script.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
 #include "platform/program_directory.h"
-#include "platform/widgets.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
 #include "viewer/viewer_dialog.h"
 #include "viewer/viewer_rules.h"
+#include "widgets/widgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -72,7 +73,8 @@ bool isCharacterKey(const QKeyEvent* key) {
 } // namespace
 
 frmSorvane::frmSorvane(QWidget* parent)
-    : QWidget(parent), script_(std::make_unique<ListingScript>(this)) {
+    : QWidget(parent), windows_(std::make_unique<ListingWindows>(this)),
+      script_(std::make_unique<ListingScript>(*windows_)) {
     setObjectName(QStringLiteral("frmSorvane"));
     setWindowTitle(QStringLiteral("Sorvane"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -634,7 +636,7 @@ void frmSorvane::endProgram() {
     if (chooseDirectory_) {
         chooseDirectory_->hide();
     }
-    if (frmCreatingListing* notice = script_->creatingNotice()) {
+    if (frmCreatingListing* notice = windows_->creatingNotice()) {
         notice->hide();
     }
     hide();

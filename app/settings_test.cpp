@@ -8,12 +8,12 @@
 #include "platform/path.h"
 #include "platform/process.h"
 #include "platform/program_directory.h"
-#include "platform/test_support.h"
-#include "platform/widgets.h"
 #include "platform/windows_text.h"
 #include "settings/settings.h"
+#include "testing/test_support.h"
 #include "viewer/viewer_dialog.h"
 #include "viewer/viewer_list.h"
+#include "widgets/widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/program_directory.h"
-#include "platform/test_support.h"
+#include "testing/test_support.h"
 #include "viewer/viewer_dialog.h"
 #include "viewer/viewer_list.h"
 

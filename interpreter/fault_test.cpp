@@ -1,8 +1,8 @@
 // The interpreter's output under faults: a full file system, a kill in the
 // middle of a listing, pipes and links where the listing and the script go,
 // and a script that holds nothing.
-#include "interpreter/cmd_test_support.h"
 #include "platform/process.h"
+#include "testing/cmd_test_support.h"
 
 #include <algorithm>
 #include <csignal>

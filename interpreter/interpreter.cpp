@@ -1,10 +1,10 @@
 #include "interpreter/interpreter.h"
 
-#include "interpreter/file_access.h"
-#include "interpreter/folder_access.h"
-#include "interpreter/printer.h"
-#include "interpreter/script.h"
-#include "interpreter/text.h"
+#include "interpreter/files/file_access.h"
+#include "interpreter/files/folder_access.h"
+#include "interpreter/printing/printer.h"
+#include "interpreter/script/script.h"
+#include "interpreter/script/text.h"
 #include "platform/text_file.h"
 
 namespace sorvane::cmd {

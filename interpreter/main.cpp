@@ -5,9 +5,9 @@
 // program sorvane-problems beside this one, started only then, so that a run
 // without problems loads no window libraries.
 #include "interpreter/interpreter.h"
-#include "interpreter/problem_window_start.h"
 #include "platform/process.h"
 #include "platform/program_directory.h"
+#include "problems/problem_window_start.h"
 
 #include <clocale>
 #include <csignal>

@@ -1,8 +1,8 @@
 // Files that are not the user's to replace: read-only targets of a script's
 // redirections and copies, and links that another user made in a folder that
 // others may write, run by the real interpreter as real users.
-#include "interpreter/cmd_test_support.h"
 #include "platform/text_file.h"
+#include "testing/cmd_test_support.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/message_box.h"
 
-#include "platform/widgets.h"
+#include "platform/window_look.h"
 
 #include <QMessageBox>
 #include <deque>

@@ -1,5 +1,5 @@
 #include "platform/program_directory.h"
-#include "platform/test_support.h"
+#include "testing/test_support.h"
 
 #include <cstdlib>
 #include <filesystem>
