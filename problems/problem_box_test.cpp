@@ -56,20 +56,23 @@ TEST(ProblemBox, IsWideEnoughForItsWholeTitle) {
 // is not changed.
 TEST(ProblemBox, AProblemOfMegabytesIsShownShortened) {
     const std::string path = "/" + std::string(5 << 20, 'p') + "/end-of-path";
-    std::vector<Problem> problems(16, Problem{Activity::Listing, "Cannot list \"" + path + "\""});
-    const std::vector<Problem> given = problems;
+    const std::string huge = "Cannot list \"" + path + "\"";
+    // Sixteen problems: the first fifteen in the box, all in the details.
+    std::vector<Problem> problems(16, Problem{Activity::Listing, "small"});
+    problems.front().text = huge;
+    problems.back().text = huge;
     QMessageBox box;
     prepareProblemBox(box, problems);
-    EXPECT_LT(box.text().size(), 15 * (kLongestShownProblem + 10) + 200);
-    EXPECT_TRUE(box.text().contains(QStringLiteral("\nCannot list \"/ppp")));
+    EXPECT_LT(box.text().size(), kLongestShownProblem + 15 * 10 + 200);
+    EXPECT_TRUE(box.text().contains(QStringLiteral("\n\nCannot list \"/ppp")));
     EXPECT_TRUE(box.text().contains(QStringLiteral("ppp \u2026 ppp")));
-    EXPECT_TRUE(box.text().contains(QStringLiteral("/end-of-path\"\n")));
-    EXPECT_LT(box.detailedText().size(), 16 * (kLongestDetail + 10));
+    EXPECT_TRUE(box.text().contains(QStringLiteral("/end-of-path\"\nsmall\n")));
+    EXPECT_LT(box.detailedText().size(), 2 * kLongestDetail + 16 * 10);
     EXPECT_TRUE(box.detailedText().endsWith(QStringLiteral("/end-of-path\"")));
     box.show();
     QApplication::processEvents();
     EXPECT_TRUE(box.isVisible());
-    EXPECT_EQ(problems[0].text, given[0].text);
+    EXPECT_EQ(problems.front().text, huge);
 }
 
 // The window shows the program's own icon, and its texts in the family of
