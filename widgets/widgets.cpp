@@ -101,11 +101,19 @@ QSize ElidingRadioButton::sizeHintFor(const QString& caption) const {
     return style()->sizeFromContents(QStyle::CT_RadioButton, &option, textSize, this);
 }
 
+namespace {
+
+// No caption longer than this fits a button of the width (no character is
+// narrower than half a pixel): of a longer one only this start is measured,
+// so that a caption of megabytes costs no more than one of a line.
+qsizetype longestFitting(int width) {
+    return 2 * qsizetype(width) + 64;
+}
+
+} // namespace
+
 QString ElidingRadioButton::shownText() const {
-    // No caption longer than this many characters a pixel fits the button:
-    // only its start is measured, so that a caption of megabytes costs no
-    // more than one of a line.
-    const qsizetype measured = 2 * qsizetype(width()) + 64;
+    const qsizetype measured = longestFitting(width());
     const bool cut = text().size() > measured;
     const QString caption = cut ? text().left(measured) : text();
     if (!cut && sizeHintFor(caption).width() <= width()) {
@@ -134,7 +142,7 @@ QString ElidingRadioButton::shownText() const {
 }
 
 bool ElidingRadioButton::isShortened() const {
-    return text().size() > 2 * qsizetype(width()) + 64 || sizeHintFor(text()).width() > width();
+    return text().size() > longestFitting(width()) || sizeHintFor(text()).width() > width();
 }
 
 QString ElidingRadioButton::wholeCaption() const {
