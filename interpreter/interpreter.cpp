@@ -123,7 +123,7 @@ bool Interpreter::runLine(const std::string& text) {
     CommandLine line = splitCommandLine(text);
     problems_.setActivity(Activity::Listing);
     if (line.words.empty()) {
-        if (line.output || line.redirectionWithoutTarget) {
+        if (line.output || line.redirectionWithoutTarget || line.holdsNul) {
             problems_.report("The syntax of the command is incorrect.");
         }
         return true;
@@ -156,7 +156,7 @@ bool Interpreter::runLine(const std::string& text) {
                          "program or batch file.");
         return true;
     }
-    if (line.redirectionWithoutTarget) {
+    if (line.redirectionWithoutTarget || line.holdsNul) {
         problems_.report("The syntax of the command is incorrect.");
         return true;
     }
@@ -214,8 +214,13 @@ bool Interpreter::runLine(const std::string& text) {
         problems_.setActivity(Activity::Printing);
         if (!written) {
             problems_.report("Nothing was sent to the printer.");
-        } else if (auto error = printThroughSpooler(destination.fd, title)) {
-            problems_.report("Cannot print \"" + title + "\": " + *error);
+        } else {
+            std::string notice;
+            if (auto error = printThroughSpooler(destination.fd, title, &notice)) {
+                problems_.report("Cannot print \"" + title + "\": " + *error);
+            } else if (!notice.empty()) {
+                problems_.report(notice);
+            }
         }
     }
     if (destination.owned) {
@@ -273,12 +278,16 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
     }
     std::string target = paths.size() == 2 ? paths[1] : std::string(".");
     if (isPrinterDevice(target)) {
-        if (auto error = printThroughSpooler(in, listingFileTitle(in, baseName(source)))) {
+        std::string notice;
+        if (auto error = printThroughSpooler(in, listingFileTitle(in, baseName(source)), &notice)) {
             problems_.report("Cannot print \"" + source + "\": " + *error);
             closeFile(in);
             return;
         }
         closeFile(in);
+        if (!notice.empty()) {
+            problems_.report(notice);
+        }
         out.line("        1 file(s) copied.");
         return;
     }

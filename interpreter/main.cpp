@@ -19,6 +19,11 @@ int main(int argc, char** argv) {
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+#ifdef SIGXFSZ
+    // Past the file-size limit a write fails with EFBIG, reported as any
+    // other write error, instead of the signal ending the run unannounced.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     sorvane::cmd::Interpreter interpreter([](const std::vector<std::string>& command, bool wait) {
         return wait ? sorvane::platform::runAndWait(command)

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorvane::cmd {
 
@@ -46,9 +47,14 @@ struct StoredDosAttributes {
 // form (or a Samba record whose attribute field is marked as not valid).
 std::optional<StoredDosAttributes> decodeDosAttrib(std::string_view value);
 
-// Reads the stored attributes of folder entries. One reader per thread: it
-// remembers the devices that keep no user extended attributes, so that it
-// asks each of them only once.
+// Reads the stored attributes of folder entries. One reader per thread.
+//
+// Where they are kept depends on the file system, found out once for each
+// device: disks from Windows keep them in the file system itself (NTFS
+// through ntfs-3g or the ntfs3 driver as "system.ntfs_attrib_be", FAT through
+// the FAT_IOCTL_GET_ATTRIBUTES call), every other file system only in
+// "user.DOSATTRIB" where Samba or Wine stored them. Devices that keep no user
+// extended attributes are asked only once.
 class DosAttributeReader {
 public:
     // The stored attributes of the entry name in the open folder (folder is
@@ -58,12 +64,32 @@ public:
                                             const char* name, std::uint64_t device);
 
 private:
-    // The value's length (-1 with errno set) read by the entry's path.
-    long byPath(std::intptr_t folderHandle, const std::string& folder, const char* name,
-                char* value, std::size_t size);
+    // Where a device keeps the attributes.
+    enum class Source : unsigned char {
+        UserXattr, // user.DOSATTRIB only
+        Ntfs,      // system.ntfs_attrib_be, then user.DOSATTRIB
+        Fat,       // FAT_IOCTL_GET_ATTRIBUTES
+        Probe,     // a FUSE file system: NTFS when it answers system.ntfs_attrib_be
+        None,      // nothing at all (no user extended attributes)
+    };
 
-    bool haveNoXattrDevice_ = false;
-    std::uint64_t noXattrDevice_ = 0;
+    Source sourceOf(std::intptr_t folderHandle, const std::string& folder, const char* name,
+                    std::uint64_t device);
+    void setSource(std::uint64_t device, Source source);
+    // The extended attribute's length (-1 with errno set), read relative to
+    // the open folder where the kernel can, else by the entry's path.
+    long readXattr(std::intptr_t folderHandle, const std::string& folder, const char* name,
+                   const char* attribute, char* value, std::size_t size);
+    const std::string& entryPath(std::intptr_t folderHandle, const std::string& folder,
+                                 const char* name);
+
+    struct DeviceSource {
+        std::uint64_t device = 0;
+        Source source = Source::UserXattr;
+    };
+    // The devices met so far; a listing meets few of them.
+    std::vector<DeviceSource> sources_;
+    std::size_t lastSource_ = 0;
     std::string pathBuffer_;
 };
 

@@ -1,8 +1,10 @@
 // DOS attributes set by the real peers that store them on Linux: a Samba
 // server of the test's own on 127.0.0.1 (attributes set through smbclient)
 // and Wine (attributes set by its attrib command). sorvane-cmd must list the
-// files with the attributes those programs gave them. Skips where the peer
-// is missing or cannot run here.
+// files with the attributes those programs gave them. Disks formatted for
+// Windows keep the attributes in the file system itself: an NTFS image
+// mounted through ntfs-3g and a FAT image mounted by the kernel. Skips where
+// the peer is missing or cannot run here.
 #include "platform/process.h"
 #include "testing/cmd_test_support.h"
 
@@ -10,15 +12,21 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <linux/msdos_fs.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -346,6 +354,142 @@ TEST(PeerAttributes, WineSetsThemThroughAttrib) {
     }
     EXPECT_NE(verbose.out.find("----A  " + files + "/cleared.txt"), std::string::npos)
         << verbose.out;
+}
+
+// A file system image of the test's own mounted on a fresh folder, and
+// unmounted at the end.
+class MountedImage {
+public:
+    // mkfs and mount: the commands that make the file system on the image
+    // and mount it (IMAGE and FOLDER stand for the paths).
+    MountedImage(const TempDir& work, std::vector<std::string> mkfs, std::vector<std::string> mount)
+        : image_(work / "disk.img"), folder_(work / "disk") {
+        if (::geteuid() != 0) {
+            reason_ = "mounting a file system image needs root";
+            return;
+        }
+        if (!platform::findProgram(mkfs.front())) {
+            reason_ = mkfs.front() + " is not installed";
+            return;
+        }
+        std::filesystem::create_directories(folder_);
+        testing::writeFile(image_, "");
+        std::filesystem::resize_file(image_, 16 << 20);
+        for (auto* command : {&mkfs, &mount}) {
+            for (std::string& word : *command) {
+                word = word == "IMAGE" ? image_ : word == "FOLDER" ? folder_ : word;
+            }
+        }
+        RunResult made = testing::runCommand(mkfs);
+        if (made.exitCode != 0) {
+            reason_ = "cannot make the file system: " + made.out + made.err;
+            return;
+        }
+        RunResult mounted = testing::runCommand(mount);
+        if (mounted.exitCode != 0) {
+            reason_ = "cannot mount the image here: " + mounted.err;
+            return;
+        }
+        mounted_ = true;
+    }
+    ~MountedImage() {
+        if (mounted_) {
+            testing::runCommand({"umount", folder_});
+            // A FUSE file system's daemon ends once it is unmounted.
+            reapChildren(10);
+        }
+    }
+    MountedImage(const MountedImage&) = delete;
+    MountedImage& operator=(const MountedImage&) = delete;
+
+    // Why it is not there; empty when it is mounted.
+    const std::string& reason() const { return reason_; }
+    const std::string& folder() const { return folder_; }
+
+private:
+    std::string image_;
+    std::string folder_;
+    std::string reason_;
+    bool mounted_ = false;
+};
+
+// The files of the disk tests, with the attribute bits Windows would give
+// them (FILE_ATTRIBUTE_*).
+struct DiskFile {
+    const char* name;
+    std::uint32_t bits;
+};
+constexpr DiskFile kDiskFiles[] = {
+    {"plain.txt", 0x20}, {"hidden.txt", 0x22},   {"system.txt", 0x24},
+    {"both.txt", 0x26},  {"readonly.txt", 0x21}, {"unarchived.txt", 0x00},
+};
+
+// What dir lists of those files with each attribute switch.
+void expectWindowsAttributes(const std::string& files) {
+    struct Case {
+        const char* switches;
+        const char* listing;
+    };
+    const Case cases[] = {
+        {"/B", "plain.txt\nreadonly.txt\nunarchived.txt\n"},
+        {"/A:H /B", "both.txt\nhidden.txt\n"},
+        {"/A:S /B", "both.txt\nsystem.txt\n"},
+        {"/A:R /B", "readonly.txt\n"},
+        {"/A:-A /B", "unarchived.txt\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switches);
+        TempDir run;
+        RunResult listed =
+            testing::runScript(run, "dir \"" + files + "\" /O:N " + c.switches + "\r\n");
+        EXPECT_EQ(listed.err, "");
+        EXPECT_EQ(listed.out, c.listing);
+    }
+}
+
+TEST(WindowsDisks, AnNtfsDiskThroughNtfs3gKeepsItsAttributes) {
+    becomeSubreaper();
+    TempDir work;
+    MountedImage disk(work, {"mkntfs", "-F", "-q", "-f", "IMAGE"},
+                      {"mount", "-t", "ntfs-3g", "IMAGE", "FOLDER"});
+    if (!disk.reason().empty()) {
+        GTEST_SKIP() << disk.reason();
+    }
+    for (const DiskFile& file : kDiskFiles) {
+        // More than a byte or two: ntfs-3g reads so small a system file as
+        // a special file of Interix.
+        std::string path = disk.folder() + "/" + file.name;
+        testing::writeFile(path, "written on Windows\r\n");
+        // ntfs-3g's own form: most significant byte first.
+        unsigned char value[4] = {static_cast<unsigned char>(file.bits >> 24),
+                                  static_cast<unsigned char>(file.bits >> 16),
+                                  static_cast<unsigned char>(file.bits >> 8),
+                                  static_cast<unsigned char>(file.bits)};
+        ASSERT_EQ(::setxattr(path.c_str(), "system.ntfs_attrib_be", value, sizeof value, 0), 0)
+            << path << ": " << std::strerror(errno);
+    }
+    expectWindowsAttributes(disk.folder());
+}
+
+TEST(WindowsDisks, AFatDiskKeepsItsAttributes) {
+    TempDir work;
+    MountedImage disk(work, {"mkfs.vfat", "IMAGE"},
+                      {"mount", "-t", "vfat", "-o", "loop", "IMAGE", "FOLDER"});
+    if (!disk.reason().empty()) {
+        GTEST_SKIP() << disk.reason();
+    }
+    for (const DiskFile& file : kDiskFiles) {
+        std::string path = disk.folder() + "/" + file.name;
+        testing::writeFile(path, "written on Windows\r\n");
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << path;
+        std::uint32_t bits = file.bits;
+        int set = ::ioctl(fd, FAT_IOCTL_SET_ATTRIBUTES, &bits);
+        int error = errno;
+        ::close(fd);
+        ASSERT_EQ(set, 0) << path << ": " << std::strerror(error);
+    }
+    expectWindowsAttributes(disk.folder());
 }
 
 } // namespace

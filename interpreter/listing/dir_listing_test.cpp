@@ -854,6 +854,26 @@ TEST(Interpreter, RunsEveryLineAndReportsWhatItCannotDo) {
     EXPECT_EQ(run.exitCode, 0);
 }
 
+TEST(Interpreter, RefusesANulInALineAndASwitchWithoutItsLetter) {
+    TempDir work;
+    const std::string tree = work / "tree";
+    std::filesystem::create_directories(tree + "/etc");
+    testing::writeFile(tree + "/listed.txt", "");
+    const std::string out = work / "out.txt";
+    const std::string nul(1, '\0');
+    RunResult run =
+        testing::runScript(work, "dir \"" + tree + nul + "/etc\" /B > \"" + out + "\"\r\n" +
+                                     "dir \"" + tree + "\" /B " + nul + "\r\n" + "dir \"" + tree +
+                                     "\" /B /\r\n" + "dir / \"" + tree + "\" /B\r\n");
+    EXPECT_EQ(run.err, "The syntax of the command is incorrect.\n"
+                       "The syntax of the command is incorrect.\n"
+                       "Invalid switch - \"\".\n"
+                       "Invalid switch - \"\".\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 TEST(Interpreter, ReportsAScriptItCannotRead) {
     TempDir work;
     std::string missing = work / "missing.bat";

@@ -234,6 +234,12 @@ DirParse parseDirArguments(const std::vector<Word>& words) {
     DirParse result;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const Word& word = words[i];
+        if (!word.quoted && word.text == "/") {
+            // A switch without its letter; the root folder is written "/"
+            // in quotes.
+            result.error = invalidSwitch("");
+            return result;
+        }
         if (!word.quoted && word.text.size() >= 2 && word.text.front() == '/') {
             // The words of a sort order split by empty priority slots belong
             // to the sort switch: "/O:G-" "S" "N" reads as "/O:G-SN".

@@ -54,6 +54,7 @@ TEST(ParseDirArguments, ReadsTheSwitchesTheProgramWrites) {
         c("\"/d\" /O:G-     ", {"/d"}, "G"),
         // A quoted word is always a path; so is an absolute path.
         c("\"/S\" /home/u \"N\"", {"/S", "/home/u", "N"}, ""),
+        c("\"/\" /B", {"/"}, "", 0, 0, false, "B"),
         // Unquoted lower-case letters after a sort switch name a path.
         c("/O:N docs", {"docs"}, "N"),
         // A letter twice keeps its first place.
@@ -85,6 +86,8 @@ TEST(ParseDirArguments, RefusesSwitchesItDoesNotKnow) {
         {"/A:Q", "Parameter format not correct - \"Q\"."},
         {"/O:N--S", "Parameter format not correct - \"N--S\"."},
         {"/S:x", "Invalid switch - \"S:x\"."},
+        {"\"/tmp\" /", "Invalid switch - \"\"."},
+        {"/ \"/tmp\"", "Invalid switch - \"\"."},
     };
     for (const auto& [arguments, error] : cases) {
         DirParse parse = parseDirArguments(wordsOf(arguments));

@@ -24,6 +24,11 @@ bool looksLikeAddress(const std::string& text) {
     return true;
 }
 
+// How a waited-for program's failing status reads (platform::runAndWait),
+// and the status with which xdg-open says it found no way to open the file.
+constexpr std::string_view kEndedWithStatus = "ended with status ";
+constexpr std::string_view kNoMethod = "ended with status 3";
+
 std::string notFound(const std::string& name) {
     return "Cannot find '" + name +
            "'. Make sure you typed the name correctly, and then try again.";
@@ -116,6 +121,11 @@ void runStart(const std::vector<Word>& words, const Launcher& launch, Problems& 
         problems.report("Cannot start '" + plan.argv.front() + "': " + *error);
     } else if (looksLikeAddress(*plan.opened)) {
         problems.report("Cannot open '" + *plan.opened + "': no program is set to open it (" +
+                        plan.argv.front() + ": " + *error + ").");
+    } else if (error->rfind(kEndedWithStatus, 0) == 0 && *error != kNoMethod) {
+        // The opener found the program and started it, and it failed or
+        // was killed (xdg-open then ends with status 4, "the action failed").
+        problems.report("Cannot open '" + *plan.opened + "': the viewer ended abnormally (" +
                         plan.argv.front() + ": " + *error + ").");
     } else {
         problems.report("Cannot open '" + *plan.opened +

@@ -63,8 +63,10 @@ std::string listingFileTitle(int fd, const std::string& fileName);
 // Sends everything readable from fd, from its start, to the default print
 // destination as plain text, under the job title, in pages laid out for its
 // longest line. Returns the reason the job
-// could not be printed (no lp, no printer, job refused), std::nullopt when the
-// spooler took it.
-std::optional<std::string> printThroughSpooler(int fd, const std::string& title);
+// could not be printed (no lp, no printer, the print service out of reach, job
+// refused), std::nullopt when the spooler took it. A job the spooler took but
+// holds (at a paused printer) sets *notice to what the user should know.
+std::optional<std::string> printThroughSpooler(int fd, const std::string& title,
+                                               std::string* notice = nullptr);
 
 } // namespace sorvane::cmd

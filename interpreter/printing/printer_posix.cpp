@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cups/cups.h>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -93,10 +96,97 @@ std::string now() {
     return buffer;
 }
 
-std::optional<std::string> spool(int fd, const std::string& title, const PageLayout& layout) {
+// What the print service says of the destination a job goes to, the one lp
+// chooses (LPDEST, PRINTER, the user's lpoptions, the server's default).
+struct DestinationState {
+    std::optional<std::string> unreachable; // why the service cannot be reached
+    std::string name;                       // empty when there is no such destination
+    bool paused = false;                    // it takes jobs and holds them until it is resumed
+};
+
+// The CUPS library, loaded when a job is printed: linked into the program,
+// it and the libraries it needs would be loaded by every run, each listing
+// some milliseconds slower to start.
+class Cups {
+public:
+    static const Cups* get() {
+        static const Cups cups;
+        return cups.loaded_ ? &cups : nullptr;
+    }
+
+    decltype(&::cupsServer) server = nullptr;
+    decltype(&::ippPort) port = nullptr;
+    decltype(&::cupsEncryption) encryption = nullptr;
+    decltype(&::httpConnect2) connect = nullptr;
+    decltype(&::httpClose) close = nullptr;
+    decltype(&::cupsGetNamedDest) namedDest = nullptr;
+    decltype(&::cupsGetOption) option = nullptr;
+    decltype(&::cupsFreeDests) freeDests = nullptr;
+
+private:
+    Cups() {
+        library_ = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library_) {
+            return;
+        }
+        loaded_ = find(server, "cupsServer") && find(port, "ippPort") &&
+                  find(encryption, "cupsEncryption") && find(connect, "httpConnect2") &&
+                  find(close, "httpClose") && find(namedDest, "cupsGetNamedDest") &&
+                  find(option, "cupsGetOption") && find(freeDests, "cupsFreeDests");
+    }
+    template <typename Function>
+    bool find(Function& function, const char* name) {
+        function = reinterpret_cast<Function>(::dlsym(library_, name));
+        return function != nullptr;
+    }
+
+    void* library_ = nullptr; // kept loaded until the end of the run
+    bool loaded_ = false;
+};
+
+DestinationState destinationState() {
+    DestinationState state;
+    const Cups* cups = Cups::get();
+    if (!cups) {
+        return state; // no library to ask: lp alone decides
+    }
+    const char* server = cups->server();
+    const int port = cups->port();
+    std::unique_ptr<http_t, void (*)(http_t*)> connection(
+        cups->connect(server, port, nullptr, AF_UNSPEC, cups->encryption(), 1, 30000, nullptr),
+        cups->close);
+    if (!connection) {
+        // The library keeps no useful reason for a connection that failed:
+        // where it was tried is what helps.
+        std::string where = server;
+        if (where.empty() || where.front() != '/') {
+            where += ":" + std::to_string(port);
+        }
+        state.unreachable = where;
+        return state;
+    }
+    auto free = [cups](cups_dest_t* dest) { cups->freeDests(1, dest); };
+    std::unique_ptr<cups_dest_t, decltype(free)> destination(
+        cups->namedDest(connection.get(), nullptr, nullptr), free);
+    if (!destination) {
+        return state; // lp says why
+    }
+    state.name = destination->name;
+    const char* printerState =
+        cups->option("printer-state", destination->num_options, destination->options);
+    state.paused = printerState && std::atoi(printerState) == IPP_PSTATE_STOPPED;
+    return state;
+}
+
+std::optional<std::string> spool(int fd, const std::string& title, const PageLayout& layout,
+                                 std::string* notice) {
     auto lp = findProgram("lp");
     if (!lp) {
         return std::string("no printer: the print spooler's command lp is not installed");
+    }
+    DestinationState destination = destinationState();
+    if (destination.unreachable) {
+        return "the print service cannot be reached (CUPS at " + *destination.unreachable + ")";
     }
     int messages[2];
     if (::pipe2(messages, O_CLOEXEC) != 0) {
@@ -131,6 +221,10 @@ std::optional<std::string> spool(int fd, const std::string& title, const PageLay
     ::close(messages[0]);
     int status = platform::waitForProcess(started.id);
     if (status == 0) {
+        if (destination.paused && notice) {
+            *notice = "\"" + title + "\" waits at the printer " + destination.name +
+                      ", which is paused: it prints when the printer is resumed.";
+        }
         return std::nullopt;
     }
     said = trimmed(said);
@@ -142,7 +236,8 @@ std::optional<std::string> spool(int fd, const std::string& title, const PageLay
 
 } // namespace
 
-std::optional<std::string> printThroughSpooler(int fd, const std::string& title) {
+std::optional<std::string> printThroughSpooler(int fd, const std::string& title,
+                                               std::string* notice) {
     std::string error;
     std::optional<std::string> text = readAll(fd, &error);
     if (!text) {
@@ -160,7 +255,7 @@ std::optional<std::string> printThroughSpooler(int fd, const std::string& title)
         ::close(pages);
         return error;
     }
-    auto result = spool(pages, title, layout);
+    auto result = spool(pages, title, layout, notice);
     ::close(pages);
     return result;
 }

@@ -148,7 +148,7 @@ std::optional<std::string> sendToPrinter(const std::string& pages, const std::st
 
 // The listing laid out in pages with their headers, as on POSIX; the page
 // breaks are form feeds, which the spooler's text printing honours.
-std::optional<std::string> printThroughSpooler(int fd, const std::string& title) {
+std::optional<std::string> printThroughSpooler(int fd, const std::string& title, std::string*) {
     if (!rewindFile(fd)) {
         return std::string("cannot read the print job");
     }

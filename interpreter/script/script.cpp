@@ -71,6 +71,9 @@ CommandLine splitCommandLine(std::string_view line) {
 
     for (std::size_t i = 0; i < line.size(); ++i) {
         char c = line[i];
+        if (c == '\0') {
+            result.holdsNul = true;
+        }
         if (c == '"') {
             inQuotes = !inQuotes;
             current.quoted = true;

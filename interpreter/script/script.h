@@ -36,6 +36,9 @@ struct CommandLine {
     std::optional<Redirection> output;
     // A ">" that was not followed by a target.
     bool redirectionWithoutTarget = false;
+    // A NUL byte stood somewhere in the line: no name or switch holds one,
+    // and the system would read any text only up to it.
+    bool holdsNul = false;
 };
 
 // Splits one line: a double quote toggles quoting (the quotes themselves are
