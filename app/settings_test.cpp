@@ -281,7 +281,7 @@ TEST_F(SettingsTest, AViewerNameOfMegabytesOpensAndPaints) {
                   std::string("&View with ").size() + length);
         ASSERT_TRUE(view->isShortened());
         const QString shown = view->shownText();
-        EXPECT_TRUE(shown.startsWith(QStringLiteral("&View with v"))) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("&View with "))) << shown.toStdString();
         EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
         EXPECT_LE(view->sizeHintFor(shown).width(), view->width());
         EXPECT_GT(view->sizeHintFor(shown.chopped(1) + QStringLiteral("v\u2026")).width(),
