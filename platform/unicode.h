@@ -39,6 +39,10 @@ char32_t foldCharacter(char32_t c);
 // The characters of the text, each case folded.
 std::u32string foldCase(std::string_view text);
 
+// The cells a character takes in a fixed-pitch text: 2 for the wide and
+// full-width characters of East Asian scripts, 1 for every other one.
+int cellsOf(char32_t c);
+
 // The ICU locale for the order of names from the LC_COLLATE locale name:
 // "de_DE.UTF-8" -> "de_DE", "sv_SE@euro" -> "sv_SE"; "" (ICU's root order)
 // for "C", "POSIX" and their UTF-8 forms, an empty name or none.

@@ -180,6 +180,14 @@ char32_t foldCharacter(char32_t c) {
     return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
 }
 
+int cellsOf(char32_t c) {
+    if (c < 0x1100 || c > 0x10FFFF) {
+        return 1;
+    }
+    int width = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH);
+    return width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2 : 1;
+}
+
 int collateNames(std::string_view a, std::string_view b) {
     if (a == b) {
         return 0;
