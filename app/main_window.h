@@ -155,7 +155,14 @@ private:
 
     QFont regularFont() const;
     void buildLeftColumn();
+    void buildDirectoryLine(const QFont& bold, const QFont& large);
+    void buildOutputFrame(const QFont& regular, const QFont& bold);
+    void buildTipsAndButtons(const QFont& regular, const QFont& bold);
     void buildRightColumn();
+    void buildSortFrame(const QFont& bold);
+    void buildShowOnlyFrame(const QFont& bold);
+    void buildFormatFrame(const QFont& bold);
+    void orderTabs();
     QLineEdit* makeSortBox(QWidget* frame, const char* name, const char* toolTip, int x, int y);
     QLabel* makeSortLabel(QWidget* frame, const char* name, const char* caption, QLineEdit* box,
                           int x, int y);
