@@ -83,6 +83,30 @@ frmChooseDirectory::frmChooseDirectory(QLineEdit* textDirectory, QWidget* parent
 frmChooseDirectory::~frmChooseDirectory() = default;
 
 void frmChooseDirectory::createControls() {
+    createWidgets();
+    layOutControls();
+
+    setTabOrder(drvList, folderList);
+    setTabOrder(folderList, txtSearchSpec);
+    setTabOrder(txtSearchSpec, filList);
+    setTabOrder(filList, commandOK);
+    setTabOrder(commandOK, commandCancel);
+    platform::describeForScreenReaders(this);
+
+    connect(drvList, &chooser::DriveList::changed, this, &frmChooseDirectory::DrvList_Change);
+    connect(folderList, &chooser::DirectoryList::changed, this,
+            &frmChooseDirectory::folderList_Change);
+    connect(folderList, &chooser::DirectoryList::lostFocus, this,
+            &frmChooseDirectory::folderList_LostFocus);
+    connect(txtSearchSpec, &QLineEdit::textChanged, this,
+            &frmChooseDirectory::txtSearchSpec_Change);
+    connect(commandOK, &QPushButton::clicked, this, &frmChooseDirectory::commandOK_Click);
+    connect(commandCancel, &QPushButton::clicked, this, &frmChooseDirectory::commandCancel_Click);
+}
+
+// The heading, the two lists with their labels, the pattern and the files it
+// matches, the buttons and the credit.
+void frmChooseDirectory::createWidgets() {
     labelHeading = new QLabel(QStringLiteral("Sorvane - Choose a Directory to List"), this);
     QFont heading = font();
     heading.setPointSizeF(12);
@@ -130,7 +154,11 @@ void frmChooseDirectory::createControls() {
     Label4->setAlignment(Qt::AlignHCenter);
     imagePrintDirectory = credit.icon;
     imagePrintDirectory->setAlignment(Qt::AlignHCenter);
+}
 
+// Three columns under the heading: the drives and folders, the pattern and
+// its files, the buttons above the credit.
+void frmChooseDirectory::layOutControls() {
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
     left->addWidget(Label1);
@@ -169,23 +197,6 @@ void frmChooseDirectory::createControls() {
     window->setSpacing(6);
     window->addWidget(labelHeading);
     window->addLayout(columns, 1);
-
-    setTabOrder(drvList, folderList);
-    setTabOrder(folderList, txtSearchSpec);
-    setTabOrder(txtSearchSpec, filList);
-    setTabOrder(filList, commandOK);
-    setTabOrder(commandOK, commandCancel);
-    platform::describeForScreenReaders(this);
-
-    connect(drvList, &chooser::DriveList::changed, this, &frmChooseDirectory::DrvList_Change);
-    connect(folderList, &chooser::DirectoryList::changed, this,
-            &frmChooseDirectory::folderList_Change);
-    connect(folderList, &chooser::DirectoryList::lostFocus, this,
-            &frmChooseDirectory::folderList_LostFocus);
-    connect(txtSearchSpec, &QLineEdit::textChanged, this,
-            &frmChooseDirectory::txtSearchSpec_Change);
-    connect(commandOK, &QPushButton::clicked, this, &frmChooseDirectory::commandOK_Click);
-    connect(commandCancel, &QPushButton::clicked, this, &frmChooseDirectory::commandCancel_Click);
 }
 
 void frmChooseDirectory::Form_Load() {

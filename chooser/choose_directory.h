@@ -64,6 +64,8 @@ protected:
 
 private:
     void createControls();
+    void createWidgets();
+    void layOutControls();
 
     QPointer<QLineEdit> textDirectory_;
     bool shownBefore_ = false;
