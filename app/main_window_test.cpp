@@ -27,13 +27,8 @@
 namespace sorvane {
 namespace {
 
-using platform::MessageAnswer;
-using platform::MessageButtons;
-using platform::testing::queueMessageBoxAnswer;
-using platform::testing::takeShownMessages;
 using test::clickIndicator;
 using test::MainWindowTest;
-using test::readFile;
 
 const char* const kTips =
     "Tips: Associate this program with the \"Folders\" file type, new action \"Print Directory "
