@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,17 @@ int compareNames(std::string_view a, std::string_view b);
 // The same order without the final comparison of bytes: 0 for names that
 // differ only in case (and for names the language holds equal).
 int collateNames(std::string_view a, std::string_view b);
+
+// The start of a name's place in the order of compareNames, made once so
+// that a sort compares numbers where it can. When both of two names' prefixes
+// are exact and differ, compareNames orders the names as their weights
+// compare; otherwise (equal weights, or a name the prefix cannot describe)
+// only compareNames tells.
+struct NamePrefix {
+    std::uint64_t weights = 0;
+    bool exact = false;
+};
+NamePrefix namePrefix(std::string_view name);
 
 // True when the text holds "*" or "?".
 bool hasWildcard(std::string_view text);

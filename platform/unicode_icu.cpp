@@ -97,6 +97,30 @@ public:
         return true;
     }
 
+    // The weights of a name's first eight characters, one a byte from the
+    // first down, 0 past its end: names of printable ASCII compare as these
+    // numbers where they differ (the weights start at 1, so a name that ends
+    // first comes first, as compareAscii has it).
+    NamePrefix prefix(std::string_view name) const {
+        NamePrefix result;
+        if (!asciiWeights_) {
+            return result;
+        }
+        std::uint64_t weights = 0;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(name[i]);
+            if (c < 0x20 || c > 0x7E) {
+                return result;
+            }
+            if (i < 8) {
+                weights |= static_cast<std::uint64_t>(weight_[c]) << (56 - 8 * i);
+            }
+        }
+        result.weights = weights;
+        result.exact = true;
+        return result;
+    }
+
 private:
     // Most names are printable ASCII. In the root order each such character
     // collates on its own (no contractions, no expansions), with one primary
@@ -180,11 +204,25 @@ char32_t foldCharacter(char32_t c) {
     return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
 }
 
+namespace {
+
+// The thread's collator, set up when a thread first compares names.
+ThreadCollator& threadCollator() {
+    static thread_local ThreadCollator collator;
+    return collator;
+}
+
+} // namespace
+
+NamePrefix namePrefix(std::string_view name) {
+    return threadCollator().prefix(name);
+}
+
 int collateNames(std::string_view a, std::string_view b) {
     if (a == b) {
         return 0;
     }
-    static thread_local ThreadCollator collator;
+    ThreadCollator& collator = threadCollator();
     if (!collator.get()) {
         return compareBytes(a, b);
     }

@@ -87,6 +87,11 @@ int collateNames(std::string_view a, std::string_view b) {
     return r == CSTR_EQUAL ? 0 : compareBytes(a, b);
 }
 
+NamePrefix namePrefix(std::string_view) {
+    // The system's order gives no weights: every comparison asks it.
+    return NamePrefix();
+}
+
 int compareNames(std::string_view a, std::string_view b) {
     int r = collateNames(a, b);
     return r != 0 ? r : compareBytes(a, b);
