@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -237,6 +238,64 @@ TEST(Faults, AnEmptyScriptIsReportedNeverTakenAsSuccess) {
         EXPECT_EQ(run.err, "The script " + (work / "script.bat").string() +
                                " is empty: nothing was listed.\n");
         EXPECT_EQ(run.exitCode, 1);
+    }
+}
+
+TEST(Faults, AListingWhoseThreadsCannotStartIsWholeWithFewerThreads) {
+    const std::optional<std::vector<std::string>> user = testing::ordinaryUserPrefix();
+    if (!user) {
+        GTEST_SKIP() << "a limit on processes binds root only after dropping to an ordinary "
+                        "user, and setpriv is not installed";
+    }
+    if (!platform::findProgram("prlimit")) {
+        GTEST_SKIP() << "prlimit (util-linux) is not installed";
+    }
+    TempDir work;
+    ::chmod(work.str().c_str(), 0755);
+    // Enough folders for the walk to want every thread, and one folder large
+    // enough to be read in chunks on them.
+    const std::string root = work / "tree";
+    ::mkdir(root.c_str(), 0755);
+    for (int i = 0; i < 40; ++i) {
+        const std::string folder = root + "/folder " + std::to_string(i);
+        ::mkdir(folder.c_str(), 0755);
+        ::mkdir((folder + "/inner").c_str(), 0755);
+        testing::writeFile(folder + "/inner/file.txt", std::to_string(i));
+    }
+    const std::string large = root + "/large";
+    ::mkdir(large.c_str(), 0755);
+    for (int i = 0; i < 5000; ++i) {
+        testing::writeFile(large + "/entry " + std::to_string(i), "");
+    }
+    const std::string script = work / "script.bat";
+    testing::writeFile(script, "dir \"" + root + "\" /S /O:GN /V\r\n");
+    ::chmod(script.c_str(), 0644);
+    // nproc: the processes and threads the user may have in all, ours
+    // included; 1 lets the interpreter start none.
+    auto listing = [&](const char* threads, const char* nproc) {
+        std::vector<std::string> argv = {"env", "TZ=UTC", "LC_ALL=C.UTF-8",
+                                         std::string("SORVANE_CMD_THREADS=") + threads};
+        if (nproc) {
+            argv.insert(argv.end(), {"prlimit", std::string("--nproc=") + nproc});
+        }
+        argv.insert(argv.end(), user->begin(), user->end());
+        argv.push_back(testing::interpreterPath());
+        argv.push_back(script);
+        RunResult run = testing::runCommand(argv);
+        // The free bytes may change between the runs.
+        const std::size_t free = run.out.rfind("Dir(s)");
+        run.out = run.out.substr(0, free);
+        return run;
+    };
+    const RunResult alone = listing("1", nullptr);
+    ASSERT_EQ(alone.exitCode, 0) << alone.err;
+    ASSERT_NE(alone.out.find("large/entry 4999"), std::string::npos);
+    for (const char* nproc : {"1", "3"}) {
+        SCOPED_TRACE(std::string("processes at most: ") + nproc);
+        const RunResult limited = listing("8", nproc);
+        EXPECT_EQ(limited.exitCode, 0) << limited.err;
+        EXPECT_EQ(limited.err, "");
+        EXPECT_TRUE(limited.out == alone.out) << limited.out;
     }
 }
 
