@@ -8,6 +8,7 @@
 #include <string>
 #include <unicode/ucol.h>
 #include <unicode/uset.h>
+#include <vector>
 
 namespace sorvane::platform {
 namespace {
@@ -72,6 +73,42 @@ TEST(NameOrder, AsciiNamesAsTheCollatorOrdersThem) {
         ASSERT_EQ(collateNames(a, b), want) << "\"" << a << "\" \"" << b << "\"";
     }
     ucol_close(collator);
+}
+
+// A sort compares names by their prefixes where it can: wherever two exact
+// prefixes differ, they must order the names as compareNames does. Names
+// longer than a prefix, of one letter in two cases, and of characters beyond
+// ASCII (which no prefix describes) are among them.
+TEST(NameOrder, PrefixesOrderNamesAsTheyCompare) {
+    std::mt19937 random(23);
+    const std::vector<std::string> pieces = {
+        " ", "!", "#", "-", ".",    "_",    "~",        "0",    "9",  "a",     "A",
+        "b", "B", "z", "Z", "\x01", "\x7f", "\xc3\xa9", "\xff", "aa", "File_0"};
+    auto name = [&] {
+        std::string text;
+        std::size_t length = 1 + random() % 12;
+        for (std::size_t i = 0; i < length; ++i) {
+            text += pieces[random() % pieces.size()];
+        }
+        return text;
+    };
+    int decided = 0;
+    for (int i = 0; i < 40000; ++i) {
+        const std::string a = name();
+        const std::string b = name();
+        const NamePrefix pa = namePrefix(a);
+        const NamePrefix pb = namePrefix(b);
+        if (!pa.exact || !pb.exact || pa.weights == pb.weights) {
+            continue;
+        }
+        ++decided;
+        const int want = compareNames(a, b);
+        ASSERT_EQ(pa.weights < pb.weights ? -1 : 1, want) << "\"" << a << "\" \"" << b << "\"";
+    }
+    EXPECT_GT(decided, 2000); // the prefixes decide many comparisons
+    EXPECT_FALSE(namePrefix("caf\xc3\xa9").exact);
+    EXPECT_FALSE(namePrefix("tab\there").exact);
+    EXPECT_TRUE(namePrefix("").exact);
 }
 
 } // namespace
