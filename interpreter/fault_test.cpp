@@ -8,8 +8,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -241,8 +243,28 @@ TEST(Faults, AnEmptyScriptIsReportedNeverTakenAsSuccess) {
     }
 }
 
+// The command words that run a program as a user of its own, whose
+// processes the limit counts alone: as root an unused user number (no
+// account, so nothing to remove afterwards); an ordinary user runs as
+// themself. std::nullopt when root has no setpriv.
+std::optional<std::vector<std::string>> userOfItsOwnPrefix() {
+    if (::geteuid() != 0) {
+        return std::vector<std::string>{};
+    }
+    if (!platform::findProgram("setpriv")) {
+        return std::nullopt;
+    }
+    uid_t id = 59000 + static_cast<uid_t>(::getpid() % 900);
+    while (::getpwuid(id) || ::getgrgid(id)) {
+        ++id;
+    }
+    const std::string number = std::to_string(id);
+    return std::vector<std::string>{"setpriv", "--reuid=" + number, "--regid=" + number,
+                                    "--clear-groups"};
+}
+
 TEST(Faults, AListingWhoseThreadsCannotStartIsWholeWithFewerThreads) {
-    const std::optional<std::vector<std::string>> user = testing::ordinaryUserPrefix();
+    const std::optional<std::vector<std::string>> user = userOfItsOwnPrefix();
     if (!user) {
         GTEST_SKIP() << "a limit on processes binds root only after dropping to an ordinary "
                         "user, and setpriv is not installed";
