@@ -113,6 +113,8 @@ public:
     // as such indexes: a sort sets it whole.
     const Entry& stored(std::uint32_t index) const { return at(index); }
     void setOrder(std::vector<std::uint32_t> order) { order_ = std::move(order); }
+    // The order given up, for its room to be used again.
+    std::vector<std::uint32_t> takeOrder() { return std::move(order_); }
 
     void clear() { *this = Entries(); }
 

@@ -4,6 +4,7 @@
 #include "platform/unicode.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace sorvane::cmd {
 namespace {
@@ -117,10 +118,27 @@ void sortEntries(Entries& entries, const std::vector<SortCriterion>& sort) {
     }
     std::vector<SortItem> items(count);
     // Names are compared only where two entries other than "." and ".."
-    // are: then the thread's collator is set up.
+    // are: only then is the thread's collator set up. The prefixes start
+    // past what all the names share ("IMG_2024..."), where they tell names
+    // apart.
+    const Entry* first = nullptr;
     std::size_t named = 0;
-    for (std::size_t i = 0; i < count && named < 2; ++i) {
-        named += entries.stored(static_cast<std::uint32_t>(i)).dot ? 0 : 1;
+    std::size_t shared = SIZE_MAX;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Entry& entry = entries.stored(static_cast<std::uint32_t>(i));
+        if (entry.dot) {
+            continue;
+        }
+        ++named;
+        if (!first) {
+            first = &entry;
+        } else if (shared > 0) {
+            shared =
+                std::min(shared, platform::sameWeights(entries.name(*first), entries.name(entry)));
+        }
+    }
+    if (named < 2) {
+        shared = 0;
     }
     for (std::size_t i = 0; i < count; ++i) {
         const auto index = static_cast<std::uint32_t>(i);
@@ -132,13 +150,13 @@ void sortEntries(Entries& entries, const std::vector<SortCriterion>& sort) {
             continue;
         }
         const platform::NamePrefix prefix =
-            named < 2 ? platform::NamePrefix() : platform::namePrefix(entries.name(entry));
+            named < 2 ? platform::NamePrefix() : platform::namePrefix(entries.name(entry), shared);
         item.weights = prefix.weights;
         item.flags =
             (prefix.exact ? kExactPrefix : 0) | (isDirectoryKind(entry.kind) ? kFolder : 0);
     }
     std::sort(items.begin(), items.end(), EntryOrder(entries, sort));
-    std::vector<std::uint32_t> order(count);
+    std::vector<std::uint32_t> order = entries.takeOrder();
     for (std::size_t i = 0; i < count; ++i) {
         order[i] = items[i].index;
     }

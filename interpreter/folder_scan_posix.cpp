@@ -65,7 +65,7 @@ namespace {
 constexpr std::size_t kChunkNames = 512;
 constexpr std::size_t kHelpFrom = 2048;
 constexpr std::size_t kBatchNames = 16384;
-constexpr std::size_t kReadBufferBytes = 64 * 1024;
+constexpr std::size_t kReadBufferBytes = 32 * 1024;
 
 // The record getdents64 fills.
 struct DirectoryRecord {

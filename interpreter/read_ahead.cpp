@@ -113,11 +113,13 @@ FolderScan ReadAhead::take(Task* task) {
         lock.lock();
     } else {
         // A worker reads it: meanwhile this thread reads too, a chunk of a
-        // large folder or the earliest folder still queued.
+        // large folder, or the earliest folder still queued when every
+        // worker is busy (with workers to spare the walk's own writing is
+        // what the listing waits for).
         while (!task->done) {
             if (!runs_.empty()) {
                 runOneChunk(lock, ownScanner_);
-            } else if (mayBeginFolder()) {
+            } else if (idle_ == 0 && mayBeginFolder()) {
                 runOneQueued(lock, ownScanner_);
             } else {
                 changed_.wait(lock);

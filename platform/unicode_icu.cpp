@@ -97,11 +97,12 @@ public:
         return true;
     }
 
-    // The weights of a name's first eight characters, one a byte from the
-    // first down, 0 past its end: names of printable ASCII compare as these
-    // numbers where they differ (the weights start at 1, so a name that ends
-    // first comes first, as compareAscii has it).
-    NamePrefix prefix(std::string_view name) const {
+    // The weights of a name's characters from `from` on, eight of them, one
+    // a byte from the first down, 0 past its end: names of printable ASCII
+    // whose first `from` characters weigh the same compare as these numbers
+    // where they differ (the weights start at 1, so a name that ends first
+    // comes first, as compareAscii has it).
+    NamePrefix prefix(std::string_view name, std::size_t from) const {
         NamePrefix result;
         if (!asciiWeights_) {
             return result;
@@ -112,13 +113,29 @@ public:
             if (c < 0x20 || c > 0x7E) {
                 return result;
             }
-            if (i < 8) {
-                weights |= static_cast<std::uint64_t>(weight_[c]) << (56 - 8 * i);
+            if (i >= from && i < from + 8) {
+                weights |= static_cast<std::uint64_t>(weight_[c]) << (56 - 8 * (i - from));
             }
         }
         result.weights = weights;
         result.exact = true;
         return result;
+    }
+
+    std::size_t sameWeights(std::string_view a, std::string_view b) const {
+        if (!asciiWeights_) {
+            return 0;
+        }
+        const std::size_t common = std::min(a.size(), b.size());
+        std::size_t i = 0;
+        for (; i < common; ++i) {
+            const unsigned char x = static_cast<unsigned char>(a[i]);
+            const unsigned char y = static_cast<unsigned char>(b[i]);
+            if (x < 0x20 || x > 0x7E || y < 0x20 || y > 0x7E || weight_[x] != weight_[y]) {
+                break;
+            }
+        }
+        return i;
     }
 
 private:
@@ -214,8 +231,12 @@ ThreadCollator& threadCollator() {
 
 } // namespace
 
-NamePrefix namePrefix(std::string_view name) {
-    return threadCollator().prefix(name);
+NamePrefix namePrefix(std::string_view name, std::size_t from) {
+    return threadCollator().prefix(name, from);
+}
+
+std::size_t sameWeights(std::string_view a, std::string_view b) {
+    return threadCollator().sameWeights(a, b);
 }
 
 int collateNames(std::string_view a, std::string_view b) {

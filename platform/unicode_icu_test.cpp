@@ -96,15 +96,22 @@ TEST(NameOrder, PrefixesOrderNamesAsTheyCompare) {
     for (int i = 0; i < 40000; ++i) {
         const std::string a = name();
         const std::string b = name();
-        const NamePrefix pa = namePrefix(a);
-        const NamePrefix pb = namePrefix(b);
-        if (!pa.exact || !pb.exact || pa.weights == pb.weights) {
-            continue;
+        // From the start, and from past the part the two share.
+        const std::size_t shared = sameWeights(a, b);
+        for (std::size_t from : {std::size_t{0}, shared, shared / 2}) {
+            const NamePrefix pa = namePrefix(a, from);
+            const NamePrefix pb = namePrefix(b, from);
+            if (!pa.exact || !pb.exact || pa.weights == pb.weights) {
+                continue;
+            }
+            ++decided;
+            const int want = compareNames(a, b);
+            ASSERT_EQ(pa.weights < pb.weights ? -1 : 1, want)
+                << "\"" << a << "\" \"" << b << "\" from " << from;
         }
-        ++decided;
-        const int want = compareNames(a, b);
-        ASSERT_EQ(pa.weights < pb.weights ? -1 : 1, want) << "\"" << a << "\" \"" << b << "\"";
     }
+    EXPECT_EQ(sameWeights("File_0001.txt", "file_0002.TXT"), 8u);
+    EXPECT_EQ(sameWeights("caf\xc3\xa9", "caf\xc3\xa9"), 3u);
     EXPECT_GT(decided, 2000); // the prefixes decide many comparisons
     EXPECT_FALSE(namePrefix("caf\xc3\xa9").exact);
     EXPECT_FALSE(namePrefix("tab\there").exact);
