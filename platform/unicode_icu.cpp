@@ -8,6 +8,7 @@
 #include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
+#include <unicode/uversion.h>
 #include <vector>
 
 namespace sorvane::platform {
@@ -37,25 +38,39 @@ private:
     UCaseMap* map_ = nullptr;
 };
 
+// The ranks of the printable ASCII characters, from U+0020 on, in ICU's root
+// order as the collator below is set up (ranks equal for the two cases of a
+// letter), as ICU kRootRanksIcuMajor gives them; the tests check them
+// against the ICU linked. With them a listing in the root order (the C and
+// POSIX locales) opens no collator until a name beyond ASCII is compared.
+constexpr int kRootRanksIcuMajor = 72;
+constexpr std::array<std::uint8_t, 95> kRootRanks = {
+    1,  7,  11, 23, 33, 24, 22, 10, 12, 13, 19, 27, 4,  3,  9,  20, 34, 35, 36, 37, 38, 39, 40, 41,
+    42, 43, 6,  5,  28, 29, 30, 8,  18, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58,
+    59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 14, 21, 15, 26, 2,  25, 44, 45, 46, 47, 48, 49, 50,
+    51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 16, 31, 17, 32};
+
+bool rootRanksHold() {
+    UVersionInfo version{};
+    u_getVersion(version);
+    return version[0] == kRootRanksIcuMajor;
+}
+
 // One collator for each thread (a collator is not shared between threads),
-// for the locale of LC_COLLATE; none when ICU cannot open one.
+// for the locale of LC_COLLATE, opened when first needed; none when ICU
+// cannot open one.
 class ThreadCollator {
 public:
-    ThreadCollator() {
-        UErrorCode error = U_ZERO_ERROR;
-        std::string locale = collationLocaleFor(std::setlocale(LC_COLLATE, nullptr));
-        collator_ = ucol_open(locale.c_str(), &error);
-        if (U_FAILURE(error)) {
-            collator_ = nullptr;
+    ThreadCollator() : locale_(collationLocaleFor(std::setlocale(LC_COLLATE, nullptr))) {
+        if (locale_.empty() && rootRanksHold()) {
+            std::copy(kRootRanks.begin(), kRootRanks.end(), weight_.begin() + 0x20);
+            asciiWeights_ = true;
             return;
         }
-        // The secondary strength tells accents apart but not case.
-        ucol_setStrength(collator_, UCOL_SECONDARY);
-        // Punctuation and symbols are characters of their own, ordered before
-        // digits; numbers are compared digit by digit.
-        ucol_setAttribute(collator_, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &error);
-        ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_OFF, &error);
-        prepareAsciiWeights();
+        open();
+        if (collator_) {
+            prepareAsciiWeights();
+        }
     }
     ~ThreadCollator() {
         if (collator_) {
@@ -65,7 +80,12 @@ public:
     ThreadCollator(const ThreadCollator&) = delete;
     ThreadCollator& operator=(const ThreadCollator&) = delete;
 
-    const UCollator* get() const { return collator_; }
+    const UCollator* get() {
+        if (!opened_) {
+            open();
+        }
+        return collator_;
+    }
 
     // Compares two names of printable ASCII as the collator would, by one
     // weight a character; false when that cannot be done for these names
@@ -167,6 +187,24 @@ private:
         asciiWeights_ = true;
     }
 
+    void open() {
+        opened_ = true;
+        UErrorCode error = U_ZERO_ERROR;
+        collator_ = ucol_open(locale_.c_str(), &error);
+        if (U_FAILURE(error)) {
+            collator_ = nullptr;
+            return;
+        }
+        // The secondary strength tells accents apart but not case.
+        ucol_setStrength(collator_, UCOL_SECONDARY);
+        // Punctuation and symbols are characters of their own, ordered before
+        // digits; numbers are compared digit by digit.
+        ucol_setAttribute(collator_, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &error);
+        ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_OFF, &error);
+    }
+
+    std::string locale_;
+    bool opened_ = false;
     UCollator* collator_ = nullptr;
     bool asciiWeights_ = false;
     std::array<std::uint8_t, 128> weight_{};
@@ -244,12 +282,12 @@ int collateNames(std::string_view a, std::string_view b) {
         return 0;
     }
     ThreadCollator& collator = threadCollator();
-    if (!collator.get()) {
-        return compareBytes(a, b);
-    }
     int ascii = 0;
     if (collator.compareAscii(a, b, ascii)) {
         return ascii;
+    }
+    if (!collator.get()) {
+        return compareBytes(a, b);
     }
     UErrorCode error = U_ZERO_ERROR;
     UCollationResult r = ucol_strcollUTF8(collator.get(), a.data(), static_cast<int32_t>(a.size()),

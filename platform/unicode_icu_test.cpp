@@ -53,6 +53,18 @@ TEST(NameOrder, AsciiNamesAsTheCollatorOrdersThem) {
     uset_close(expansions);
     ucol_setStrength(collator, UCOL_SECONDARY);
     ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &error);
+    // Every two characters (the ranks the root order starts from without
+    // asking ICU), then random names of them.
+    for (char x = 0x20; x <= 0x7E; ++x) {
+        for (char y = 0x20; y <= 0x7E; ++y) {
+            const std::string a(1, x);
+            const std::string b(1, y);
+            UCollationResult expected =
+                ucol_strcollUTF8(collator, a.data(), 1, b.data(), 1, &error);
+            int want = expected == UCOL_LESS ? -1 : (expected == UCOL_GREATER ? 1 : 0);
+            ASSERT_EQ(collateNames(a, b), want) << "\"" << a << "\" \"" << b << "\"";
+        }
+    }
     std::mt19937 random(12);
     const std::string alphabet = " !#$%&'()+,-.;=@[]^_`{}~0123456789aAbBeEzZ\x01\x7f";
     auto name = [&] {
