@@ -166,7 +166,7 @@ unsigned storedAttributes(const StoredDosAttributes& stored, mode_t mode) {
 } // namespace
 
 FolderScanner::FolderScanner(const DirOptions& options, ScanHelpers* helpers)
-    : options_(options), helpers_(helpers), linkBuffer_(PATH_MAX) {
+    : options_(options), helpers_(helpers) {
     needDosAttributes_ =
         options.verbose || !options.attributeSwitch ||
         ((options.required | options.excluded) & (kHidden | kSystem | kArchive | kReadOnly)) != 0;
@@ -318,6 +318,9 @@ void FolderScanner::lookAt(const NameBatch& batch, std::size_t begin, std::size_
             if (::fstatat(folder, name, &target, 0) == 0 && S_ISDIR(target.st_mode)) {
                 entry.kind = Kind::LinkToDirectory;
                 attributes |= kDirectory;
+            }
+            if (linkBuffer_.empty()) {
+                linkBuffer_.resize(PATH_MAX);
             }
             ssize_t length = ::readlinkat(folder, name, linkBuffer_.data(), linkBuffer_.size());
             if (length > 0) {

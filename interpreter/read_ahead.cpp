@@ -251,7 +251,10 @@ unsigned readAheadWorkers(bool slowFileSystem) {
         threads = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
     }
     if (threads == 0) {
-        threads = slowFileSystem ? kSlowFileSystemThreads : std::min(processorsAvailable(), 12u);
+        threads = std::min(processorsAvailable(), 12u);
+        if (slowFileSystem) {
+            threads = std::max(threads, kSlowFileSystemThreads);
+        }
     }
     // More than a few dozen only wait on one another and the disk.
     threads = std::min(threads, 64u);

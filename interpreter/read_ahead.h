@@ -105,9 +105,11 @@ private:
 // own): from SORVANE_CMD_THREADS (the number of threads in all, 1 for none
 // besides the walk's, at most 64) or from the processors available (at
 // most 12); on a slow file system (a network or FUSE one, where readers
-// mostly wait) kSlowFileSystemThreads.
+// wait on each answer) at least kSlowFileSystemThreads. Measured through
+// bindfs: on 2 processors 4 to 8 threads took 7% less time than 2 and 24
+// no less than 8; on 15, 12 threads did best, 24 and 48 took 10% longer.
 unsigned readAheadWorkers(bool slowFileSystem);
 
-inline constexpr unsigned kSlowFileSystemThreads = 24;
+inline constexpr unsigned kSlowFileSystemThreads = 8;
 
 } // namespace sorvane::cmd
