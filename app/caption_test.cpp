@@ -3,10 +3,10 @@
 // texts the windows show (a long viewer caption, a long folder). Run at scale
 // factors 1 and 2, with the fonts the project installs: "Arial" is answered by
 // Liberation Sans, which has Arial's metrics.
+#include "app/creating_notice.h"
 #include "app/test_window.h"
 #include "chooser/choose_directory.h"
-#include "engine/creating_notice.h"
-#include "platform/widgets.h"
+#include "widgets/widgets.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,18 +1,20 @@
 #include "app/main_window.h"
 
+#include "app/creating_notice.h"
+#include "app/listing_windows.h"
 #include "app/main_module.h"
 #include "app/sort_selector.h"
 #include "app/start_directory.h"
 #include "chooser/choose_directory.h"
-#include "engine/creating_notice.h"
 #include "engine/listing_script.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
-#include "platform/widgets.h"
+#include "platform/program_directory.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
 #include "viewer/viewer_dialog.h"
 #include "viewer/viewer_rules.h"
+#include "widgets/widgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -71,7 +73,8 @@ bool isCharacterKey(const QKeyEvent* key) {
 } // namespace
 
 frmSorvane::frmSorvane(QWidget* parent)
-    : QWidget(parent), script_(std::make_unique<ListingScript>(this)) {
+    : QWidget(parent), windows_(std::make_unique<ListingWindows>(this)),
+      script_(std::make_unique<ListingScript>(*windows_)) {
     setObjectName(QStringLiteral("frmSorvane"));
     setWindowTitle(QStringLiteral("Sorvane"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -537,7 +540,28 @@ void frmSorvane::saveSettingsFile() {
 void frmSorvane::loadSettingsFile() {
     Main::unsetSortColor = sortBoxColor(textName);
     Reset();
-    applySettings(loadSettings(readSettings()));
+    // Where the files are, said once: when others may write the program
+    // folder, the first start makes a folder of the user's own (an installed
+    // copy does so without a word: that is what installed programs do).
+    const platform::FilesFolder& files = platform::filesFolder();
+    if (files.made && files.reason == platform::FilesFolder::Reason::SharedProgramFolder) {
+        platform::messageBox(
+            QStringLiteral("Other users may change the files in Sorvane's program folder\n\n%1\n\n"
+                           "so Sorvane keeps your options and listings in a folder of your "
+                           "own:\n\n%2")
+                .arg(qs(platform::programDirectory()), qs(files.path)),
+            platform::messageTitle(), platform::MessageButtons::Ok, this);
+    }
+    std::string distrusted;
+    applySettings(loadSettings(readSettings(), &distrusted));
+    if (!distrusted.empty()) {
+        platform::messageBox(
+            QStringLiteral("The options in\n\n%1\n\nwere not used, because %2: the viewer "
+                           "it names would be started as you. Sorvane starts with the default "
+                           "options.")
+                .arg(qs(settingsFilePath()), qs(distrusted)),
+            platform::messageTitle(), platform::MessageButtons::Ok, this);
+    }
     Main::sortPriorityCount = restoredSortPriorityCount(readOptions());
 }
 
@@ -608,7 +632,7 @@ void frmSorvane::endProgram() {
     if (chooseDirectory_) {
         chooseDirectory_->hide();
     }
-    if (frmCreatingListing* notice = script_->creatingNotice()) {
+    if (frmCreatingListing* notice = windows_->creatingNotice()) {
         notice->hide();
     }
     hide();

@@ -26,6 +26,7 @@ namespace platform {
 class ClickableLabel;
 }
 class ListingScript;
+class ListingWindows;
 class frmChooseDirectory;
 class frmViewerSpec;
 
@@ -115,6 +116,8 @@ public:
     // The directory chooser, nullptr until "..." was first used.
     frmChooseDirectory* chooseDirectory() const { return chooseDirectory_; }
     ListingScript& listingScript() { return *script_; }
+    // The listing commands' message boxes and notice.
+    ListingWindows& listingWindows() { return *windows_; }
 
     QLineEdit* sortBox(SortKey key) const;
     // The background colour of a sort box.
@@ -168,6 +171,7 @@ private:
     frmViewerSpec* createViewerSpec();
     void replaceViewerSpec();
 
+    std::unique_ptr<ListingWindows> windows_;
     std::unique_ptr<ListingScript> script_;
     frmViewerSpec* viewerSpec_ = nullptr;
     frmChooseDirectory* chooseDirectory_ = nullptr;

@@ -1,11 +1,12 @@
+#include "app/creating_notice.h"
+#include "app/listing_windows.h"
 #include "app/main_module.h"
 #include "app/main_window.h"
 #include "app/test_window.h"
 #include "chooser/choose_directory.h"
-#include "engine/creating_notice.h"
 #include "engine/listing_script.h"
 #include "platform/process.h"
-#include "platform/widgets.h"
+#include "widgets/widgets.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -482,8 +483,8 @@ TEST_F(MainWindowTest, EnterMakesAListingWithTheOptionsChosen) {
                                 listingFile() + "\"\r\nstart " + viewerPath + " \"" +
                                 listingFile() + "\"\r\n");
     EXPECT_EQ(takeShownMessages().size(), 0u);
-    ASSERT_NE(window->listingScript().creatingNotice(), nullptr);
-    EXPECT_TRUE(window->listingScript().creatingNotice()->isVisible());
+    ASSERT_NE(window->listingWindows().creatingNotice(), nullptr);
+    EXPECT_TRUE(window->listingWindows().creatingNotice()->isVisible());
 
     // The interpreter lists the directory, then starts the viewer on the
     // listing.
@@ -493,6 +494,23 @@ TEST_F(MainWindowTest, EnterMakesAListingWithTheOptionsChosen) {
     EXPECT_NE(readFile(listingFile()).find("alpha.txt"), std::string::npos)
         << readFile(listingFile());
 }
+
+#ifndef _WIN32
+TEST_F(MainWindowTest, AReadOnlyListingIsKeptAndNoViewerStartsOnIt) {
+    installInterpreter();
+    std::filesystem::copy_file(RECORD_ARGS_PATH, programDir / "viewer");
+    test::writeFile(listingFile(), "the previous report\r\n");
+    std::filesystem::permissions(listingFile(), std::filesystem::perms::owner_read);
+    window->viewerSpec()->viewerList().setCurrentText((programDir / "viewer").string());
+    QTest::mouseClick(window->commandOK, Qt::LeftButton);
+    EXPECT_TRUE(takeShownMessages().empty());
+    test::waitForChildProcesses(); // the interpreter, which refuses the file
+    EXPECT_EQ(readFile(listingFile()), "the previous report\r\n");
+    EXPECT_EQ(std::filesystem::status(listingFile()).permissions(),
+              std::filesystem::perms::owner_read);
+    EXPECT_FALSE(std::filesystem::exists(programDir / "viewer.args"));
+}
+#endif
 
 TEST_F(MainWindowTest, PrintModeTellsBeforeTheScriptRuns) {
     installRecorder();
@@ -505,7 +523,7 @@ TEST_F(MainWindowTest, PrintModeTellsBeforeTheScriptRuns) {
     EXPECT_EQ(shown[0].title, "Sorvane by Kestrum");
     EXPECT_EQ(shown[0].buttons, MessageButtons::Ok);
     EXPECT_EQ(scriptText(), "dir \"" + listedDir.str() + "\" /O:G  /V /L   > lpt1:\r\n");
-    EXPECT_EQ(window->listingScript().creatingNotice(), nullptr) << "no notice in print mode";
+    EXPECT_EQ(window->listingWindows().creatingNotice(), nullptr) << "no notice in print mode";
 }
 
 TEST_F(MainWindowTest, PreviousReportButtons) {

@@ -2,8 +2,9 @@
 // window, the viewer dialog back where it was when it is shown again. Run
 // offscreen and again under Xvfb with a real window manager, whose frames are
 // what used to move the dialog.
+#include "app/creating_notice.h"
+#include "app/listing_windows.h"
 #include "app/test_window.h"
-#include "engine/creating_notice.h"
 #include "engine/listing_script.h"
 #include "platform/process.h"
 
@@ -31,7 +32,7 @@ TEST_F(Placement, TheNoticeIsCentredOverTheMainWindow) {
     window->move(place);
     ASSERT_TRUE(settlesAt(*window, place));
     QTest::mouseClick(window->commandOK, Qt::LeftButton);
-    frmCreatingListing* notice = window->listingScript().creatingNotice();
+    frmCreatingListing* notice = window->listingWindows().creatingNotice();
     ASSERT_NE(notice, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(notice));
     const QPoint offset = notice->frameGeometry().center() - window->frameGeometry().center();

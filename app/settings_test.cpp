@@ -8,12 +8,12 @@
 #include "platform/path.h"
 #include "platform/process.h"
 #include "platform/program_directory.h"
-#include "platform/test_support.h"
-#include "platform/widgets.h"
 #include "platform/windows_text.h"
 #include "settings/settings.h"
+#include "testing/test_support.h"
 #include "viewer/viewer_dialog.h"
 #include "viewer/viewer_list.h"
+#include "widgets/widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -406,6 +406,73 @@ TEST_F(SettingsTest, AFailedSaveKeepsTheOldFileWhole) {
     EXPECT_EQ(ini(), kDefaultFile + "less\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(programDir.path()), {}), entries);
 }
+
+TEST_F(SettingsTest, AReadOnlySettingsFileIsKeptAndTheSaveFailureSaysSo) {
+    writeIni(kDefaultFile + "less\r\n");
+    namespace fs = std::filesystem;
+    fs::permissions(iniPath(),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    auto window = start();
+    window->checkVerbose->setChecked(false);
+    window->commandOK_Click();
+    auto shown = takeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith("The options could not be saved."));
+    EXPECT_TRUE(shown[0].text.contains(QString::fromStdString(iniPath().string())));
+#ifdef _WIN32
+    const QString reason =
+        QString::fromStdString(platform::win::lastErrorText(ERROR_ACCESS_DENIED));
+#else
+    const QString reason = QStringLiteral("Permission denied");
+#endif
+    EXPECT_TRUE(shown[0].text.contains(reason)) << shown[0].text.toStdString();
+    EXPECT_EQ(ini(), kDefaultFile + "less\r\n");
+    EXPECT_EQ(fs::status(iniPath()).permissions() & fs::perms::owner_write, fs::perms::none);
+    // The listing is made all the same.
+    EXPECT_TRUE(fs::exists(programDir / "SoRvAnE.bat"));
+    fs::permissions(iniPath(), fs::perms::owner_write, fs::perm_options::add);
+}
+
+#ifndef _WIN32
+TEST_F(SettingsTest, SettingsThatAnotherUserOwnsOrMayChangeAreNotUsed) {
+    // The default options with a viewer of its own selected.
+    const std::string planted = kDefaultFile.substr(0, kDefaultFile.rfind(" 0 \r\n")) + " 4 \r\n" +
+                                (programDir / "their-viewer").string() + "\r\n";
+    struct Case {
+        unsigned mode;
+        bool otherOwner;
+        const char* reason;
+    } cases[] = {
+        {0666, false, "other users may change it"},
+        {0620, false, "other users may change it"},
+        {0644, true, "another user owns it"},
+        {0600, false, nullptr}, // the user's own: used
+    };
+    for (const Case& c : cases) {
+        if (c.otherOwner && ::geteuid() != 0) {
+            continue; // giving a file away needs root
+        }
+        writeIni(planted);
+        ::chmod(iniPath().c_str(), c.mode);
+        if (c.otherOwner) {
+            ASSERT_EQ(::chown(iniPath().c_str(), 65534, 65534), 0);
+        }
+        auto window = start();
+        auto shown = takeShownMessages();
+        if (!c.reason) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_EQ(window->optionView->text(), "&View with their-viewer");
+            continue;
+        }
+        EXPECT_EQ(window->optionView->text(), "&View with notepad.exe") << c.reason;
+        ASSERT_EQ(shown.size(), 1u) << c.reason;
+        EXPECT_TRUE(shown[0].text.contains(QString::fromStdString(iniPath().string())));
+        EXPECT_TRUE(shown[0].text.contains(c.reason)) << shown[0].text.toStdString();
+        std::filesystem::remove(iniPath());
+    }
+}
+#endif
 
 TEST_F(SettingsTest, GarbageAndHugeFilesReadQuicklyWithoutHarm) {
     std::string garbage;

@@ -7,7 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/open_url.h"
 #include "platform/program_directory.h"
-#include "platform/test_support.h"
+#include "testing/test_support.h"
 #include "viewer/viewer_dialog.h"
 
 #include <QComboBox>

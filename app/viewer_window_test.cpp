@@ -2,9 +2,9 @@
 // viewer of the next listing, reverting the list.
 #include "app/test_window.h"
 #include "platform/file_dialog.h"
-#include "platform/widgets.h"
 #include "viewer/viewer_dialog.h"
 #include "viewer/viewer_rules.h"
+#include "widgets/widgets.h"
 
 #include <QComboBox>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "chooser/file_list.h"
 #include "chooser/file_pattern.h"
 #include "platform/path.h"
-#include "platform/widgets.h"
+#include "widgets/widgets.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 #include "chooser/drive_list.h"
 #include "chooser/file_list.h"
 #include "platform/open_url.h"
-#include "platform/test_support.h"
-#include "platform/widgets.h"
+#include "testing/test_support.h"
+#include "widgets/widgets.h"
 
 #include <QDir>
 #include <QLabel>

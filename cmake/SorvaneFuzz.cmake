@@ -10,7 +10,7 @@ function(sorvane_add_fuzzer)
     add_executable(${F_NAME} ${F_SOURCES})
     set_target_properties(${F_NAME} PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-    target_link_libraries(${F_NAME} PRIVATE sorvane_core ${F_LIBS})
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
     target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
     set_property(GLOBAL APPEND PROPERTY SORVANE_FUZZERS ${F_NAME})
 endfunction()

@@ -6,6 +6,7 @@
 # whatever else happened. So the lines reach ctest as GoogleTest wrote them
 # only from a run that passed; after a failure or a crash they read
 # "[  skipped ]", and the failure is what ctest reports.
+cmake_minimum_required(VERSION 3.22)
 execute_process(COMMAND ${TEST_COMMAND}
                 RESULT_VARIABLE result
                 OUTPUT_VARIABLE output

@@ -18,19 +18,21 @@ endif()
 
 # sorvane_add_test(NAME <name> SOURCES <files...> [GUI] [LIBS <libs...>])
 #
-# One test executable is one ctest entry. Core tests link the plain C++ core;
-# GUI tests get a QApplication on the offscreen platform from gui_test_main.
+# One test executable is one ctest entry, linked with the libraries it tests
+# (LIBS) and the tests' support. GUI tests get a QApplication on the offscreen
+# platform from gui_test_main.
 function(sorvane_add_test)
     cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     set_target_properties(${T_NAME} PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     if(T_GUI)
-        target_link_libraries(${T_NAME} PRIVATE sorvane_gui sorvane_gui_test_main
-                              sorvane_test_support Qt6::Test GTest::gtest ${T_LIBS})
+        set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
+        target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} sorvane_gui_test_main
+                              sorvane_test_support Qt6::Test GTest::gtest)
     else()
-        target_link_libraries(${T_NAME} PRIVATE sorvane_core sorvane_test_support GTest::gtest
-                              GTest::gtest_main ${T_LIBS})
+        target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} sorvane_test_support GTest::gtest
+                              GTest::gtest_main)
     endif()
     # GCC 12 at -O3 warns of overlapping copies inside std::string when a
     # short literal is assigned (GCC bug 105329); the tests do that a lot.
@@ -54,4 +56,15 @@ function(sorvane_add_test)
     if(SORVANE_TEST_FIXTURES)
         set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED "${SORVANE_TEST_FIXTURES}")
     endif()
+endfunction()
+
+# sorvane_add_cmd_test(NAME <name> SOURCES <files...> [LIBS <libs...>])
+#
+# A test that runs the real sorvane-cmd on scripts, with the interpreter's
+# libraries and its test support.
+function(sorvane_add_cmd_test)
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+    sorvane_add_test(NAME ${T_NAME} SOURCES ${T_SOURCES}
+        LIBS sorvane_cmd_test_support sorvane_cmd_core ${T_LIBS})
+    add_dependencies(${T_NAME} sorvane-cmd)
 endfunction()

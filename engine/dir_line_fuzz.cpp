@@ -3,7 +3,7 @@
 // directory, redirects into the listing file, and has exactly its two lines.
 #include "engine/dir_command.h"
 #include "engine/listing_script_text.h"
-#include "interpreter/script.h"
+#include "interpreter/script/script.h"
 
 #include <cstdlib>
 #include <string>

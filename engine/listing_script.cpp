@@ -1,43 +1,34 @@
 #include "engine/listing_script.h"
 
-#include "engine/creating_notice.h"
 #include "engine/dir_command.h"
 #include "engine/listing_script_text.h"
 #include "platform/home_folder.h"
-#include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/program_directory.h"
 #include "platform/text_file.h"
 
-#include <QString>
-
 namespace sorvane {
 namespace {
 
-const QString kTitle = platform::messageTitle();
-
 // True when there is a previous report to view or print; says so otherwise.
-bool havePreviousReport(const std::string& listing, QWidget* parent) {
+bool havePreviousReport(const std::string& listing, ListingScriptUser& user) {
     if (platform::isRegularFile(listing)) {
         return true;
     }
-    platform::messageBox(QStringLiteral("There is no previous report yet. Make a listing first."),
-                         kTitle, platform::MessageButtons::Ok, parent);
+    user.tell("There is no previous report yet. Make a listing first.");
     return false;
 }
 
 } // namespace
 
-ListingScript::ListingScript(QWidget* parent) : parent_(parent) {}
-
-ListingScript::~ListingScript() = default;
+ListingScript::ListingScript(ListingScriptUser& user) : user_(user) {}
 
 std::string ListingScript::scriptFilePath() {
-    return platform::programFile(kScriptFileName);
+    return platform::storedFile(kScriptFileName);
 }
 
 std::string ListingScript::listingFilePath() {
-    return platform::programFile(kListingFileName);
+    return platform::storedFile(kListingFileName);
 }
 
 void ListingScript::makeListing(const ListingOptions& options, SortPriorityCount sortPriorityCount,
@@ -50,14 +41,12 @@ void ListingScript::makeListing(const ListingOptions& options, SortPriorityCount
     ListingOptions listed = options;
     listed.textDirectory = expandHomeFolder(options.textDirectory, platform::homeFolderOf);
     if (auto problem = directoryTextProblem(listed.textDirectory)) {
-        platform::messageBox(QString::fromStdString(*problem), kTitle, platform::MessageButtons::Ok,
-                             parent_);
+        user_.tell(*problem);
         return;
     }
     if (options.optionView) {
         if (auto problem = viewerTextProblem(viewer, platform::isRegularFile)) {
-            platform::messageBox(QString::fromStdString(*problem), kTitle,
-                                 platform::MessageButtons::Ok, parent_);
+            user_.tell(*problem);
             return;
         }
     }
@@ -67,8 +56,7 @@ void ListingScript::makeListing(const ListingOptions& options, SortPriorityCount
         text = viewModeScript(dirLine, viewer, listingFilePath(), platform::isRegularFile);
     } else {
         text = printModeScript(dirLine);
-        platform::messageBox(QStringLiteral("Previous report routed to printer."), kTitle,
-                             platform::MessageButtons::Ok, parent_);
+        user_.tell("Previous report routed to printer.");
     }
     if (!writeAndRun(text)) {
         return;
@@ -83,31 +71,26 @@ void ListingScript::viewPreviousReport(const std::string& viewer) {
         return;
     }
     if (auto problem = viewerTextProblem(viewer, platform::isRegularFile)) {
-        platform::messageBox(QString::fromStdString(*problem), kTitle, platform::MessageButtons::Ok,
-                             parent_);
+        user_.tell(*problem);
         return;
     }
-    if (!havePreviousReport(listingFilePath(), parent_)) {
+    if (!havePreviousReport(listingFilePath(), user_)) {
         return;
     }
     writeAndRun(viewPreviousScript(viewer, listingFilePath(), platform::isRegularFile));
 }
 
 void ListingScript::printPreviousReport() {
-    if (!programFolderUsable() || !havePreviousReport(listingFilePath(), parent_)) {
+    if (!programFolderUsable() || !havePreviousReport(listingFilePath(), user_)) {
         return;
     }
     if (writeAndRun(printPreviousScript(listingFilePath()))) {
-        platform::messageBox(QStringLiteral("Previous report routed to printer."), kTitle,
-                             platform::MessageButtons::Ok, parent_);
+        user_.tell("Previous report routed to printer.");
     }
 }
 
 void ListingScript::ShowCreatingNotice() {
-    if (!notice_) {
-        notice_ = std::make_unique<frmCreatingListing>();
-    }
-    notice_->showCentredOver(parent_);
+    user_.showCreatingNotice();
 }
 
 bool ListingScript::writeAndRun(const std::string& text) {
@@ -116,19 +99,16 @@ bool ListingScript::writeAndRun(const std::string& text) {
     if (!failure) {
         return true;
     }
-    const QString message =
-        failure->written ? QStringLiteral("The listing script could not be started.\n\n%1\n\n%2")
-                         : QStringLiteral("The listing script could not be written.\n\n%1\n\n%2");
-    platform::messageBox(message.arg(QString::fromStdString(failure->subject),
-                                     QString::fromStdString(failure->reason)),
-                         kTitle, platform::MessageButtons::Ok, parent_);
+    const std::string heading = failure->written ? "The listing script could not be started."
+                                                 : "The listing script could not be written.";
+    user_.tell(heading + "\n\n" + failure->subject + "\n\n" + failure->reason);
     return false;
 }
 
 bool ListingScript::programFolderUsable() {
-    if (auto problem = programFolderProblem(platform::programDirectory())) {
-        platform::messageBox(QString::fromStdString(*problem), kTitle, platform::MessageButtons::Ok,
-                             parent_);
+    // The listing's path stands in the script.
+    if (auto problem = programFolderProblem(platform::filesFolder().path)) {
+        user_.tell(*problem);
         return false;
     }
     return true;

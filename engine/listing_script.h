@@ -4,20 +4,25 @@
 
 #include "engine/listing_options.h"
 
-#include <memory>
 #include <string>
-
-class QWidget;
 
 namespace sorvane {
 
-class frmCreatingListing;
+// What the listing commands show the user; the program supplies it with its
+// windows.
+class ListingScriptUser {
+public:
+    virtual ~ListingScriptUser() = default;
+    // Tells the user the text, in a message box with an OK button.
+    virtual void tell(const std::string& text) = 0;
+    // Shows the notice that a listing is being made, without waiting for it.
+    virtual void showCreatingNotice() = 0;
+};
 
 class ListingScript {
 public:
-    // parent: the window that owns the message boxes.
-    explicit ListingScript(QWidget* parent = nullptr);
-    ~ListingScript();
+    // user: tells the user what the commands have to say and shows the notice.
+    explicit ListingScript(ListingScriptUser& user);
 
     // Make a listing of the options: view mode writes it into the listing
     // file and starts the viewer on it, print mode sends it to the printer.
@@ -26,11 +31,8 @@ public:
     void viewPreviousReport(const std::string& viewer);
     void printPreviousReport();
 
-    // Shows the notice window without making it modal; it is created the
-    // first time and hides itself on the next tick of its timer.
+    // Shows the notice window through the user.
     void ShowCreatingNotice();
-    // The notice window, or nullptr before it was first shown.
-    frmCreatingListing* creatingNotice() const { return notice_.get(); }
 
     static std::string scriptFilePath();
     static std::string listingFilePath();
@@ -41,8 +43,7 @@ private:
     // stand between the quotes of a script line.
     bool programFolderUsable();
 
-    QWidget* parent_;
-    std::unique_ptr<frmCreatingListing> notice_;
+    ListingScriptUser& user_;
 };
 
 } // namespace sorvane

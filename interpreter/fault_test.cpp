@@ -1,11 +1,13 @@
 // The interpreter's output under faults: a full file system, a kill in the
 // middle of a listing, pipes and links where the listing and the script go,
 // and a script that holds nothing.
-#include "interpreter/cmd_test_support.h"
 #include "platform/process.h"
+#include "testing/cmd_test_support.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
@@ -119,6 +121,34 @@ TEST(Faults, AListingThatDoesNotFitKeepsThePreviousReportAndStartsNothing) {
     EXPECT_NE(run.err.find("Nothing was sent to the printer."), std::string::npos) << run.err;
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(namesIn(work / "jobs"), std::vector<std::string>{}) << "a partial job was printed";
+}
+
+TEST(Faults, AListingPastTheFileSizeLimitKeepsThePreviousReport) {
+    TempDir work;
+    const std::string tree = work / "tree";
+    std::filesystem::create_directories(tree);
+    for (int file = 0; file < 1500; ++file) {
+        testing::writeFile(tree + "/a file with a name long enough to fill the listing " +
+                               std::to_string(file) + ".txt",
+                           "");
+    }
+    const std::string program = work / "program";
+    std::filesystem::create_directories(program);
+    const std::string listing = program + "/PrintDirectory.txt";
+    testing::writeFile(listing, "the previous report\n");
+    const std::string script = work / "SoRvAnE.bat";
+    testing::writeFile(script, "dir \"" + tree + "\" /V  > \"" + listing + "\"\r\nstart viewer \"" +
+                                   listing + "\"\r\n");
+
+    // A limit of 16 blocks of 512 bytes, far below the listing's size, set by
+    // the shell that starts the interpreter.
+    RunResult run = testing::runCommand({"/bin/sh", "-c", "ulimit -f 16 && exec \"$0\" \"$1\"",
+                                         testing::interpreterPath(), script});
+    EXPECT_EQ(run.err, "Cannot write the listing: " + std::string(std::strerror(EFBIG)) + "\n" +
+                           listing + " was left as it was.\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(readFile(listing), "the previous report\n");
+    EXPECT_EQ(namesIn(program), std::vector<std::string>{"PrintDirectory.txt"});
 }
 
 TEST(Faults, AListingKilledWhileWritingLeavesNothingBehind) {

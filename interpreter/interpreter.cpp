@@ -1,10 +1,10 @@
 #include "interpreter/interpreter.h"
 
-#include "interpreter/file_access.h"
-#include "interpreter/folder_access.h"
-#include "interpreter/printer.h"
-#include "interpreter/script.h"
-#include "interpreter/text.h"
+#include "interpreter/files/file_access.h"
+#include "interpreter/files/folder_access.h"
+#include "interpreter/printing/printer.h"
+#include "interpreter/script/script.h"
+#include "interpreter/script/text.h"
 #include "platform/text_file.h"
 
 namespace sorvane::cmd {
@@ -22,6 +22,12 @@ std::string slashes(std::string path) {
 std::string baseName(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The reason a file is not replaced, in the interpreter's words where it has
+// its own.
+std::string refusalText(platform::Refusal refusal, const std::string& reason) {
+    return refusal == platform::Refusal::ReadOnly ? std::string(platform::kAccessDenied) : reason;
 }
 
 // Where one command line's output goes, set up before the command runs.
@@ -66,14 +72,14 @@ Destination openDestination(const CommandLine& line) {
         return destination;
     }
     std::string reason;
-    bool notRegular = false;
-    destination.replacement = platform::ReplacementFile::create(path, &reason, &notRegular);
+    platform::Refusal refusal = platform::Refusal::None;
+    destination.replacement = platform::ReplacementFile::create(path, &reason, &refusal);
     if (destination.replacement.valid()) {
         destination.fd = destination.replacement.fd();
         return destination;
     }
-    if (!notRegular) {
-        destination.problem = "Cannot write to " + path + ": " + reason;
+    if (refusal != platform::Refusal::NotRegular) {
+        destination.problem = "Cannot write to " + path + ": " + refusalText(refusal, reason);
         return destination;
     }
     // A device or a pipe (or a link to one) is written as it is.
@@ -117,7 +123,7 @@ bool Interpreter::runLine(const std::string& text) {
     CommandLine line = splitCommandLine(text);
     problems_.setActivity(Activity::Listing);
     if (line.words.empty()) {
-        if (line.output || line.redirectionWithoutTarget) {
+        if (line.output || line.redirectionWithoutTarget || line.holdsNul) {
             problems_.report("The syntax of the command is incorrect.");
         }
         return true;
@@ -150,7 +156,7 @@ bool Interpreter::runLine(const std::string& text) {
                          "program or batch file.");
         return true;
     }
-    if (line.redirectionWithoutTarget) {
+    if (line.redirectionWithoutTarget || line.holdsNul) {
         problems_.report("The syntax of the command is incorrect.");
         return true;
     }
@@ -208,8 +214,13 @@ bool Interpreter::runLine(const std::string& text) {
         problems_.setActivity(Activity::Printing);
         if (!written) {
             problems_.report("Nothing was sent to the printer.");
-        } else if (auto error = printThroughSpooler(destination.fd, title)) {
-            problems_.report("Cannot print \"" + title + "\": " + *error);
+        } else {
+            std::string notice;
+            if (auto error = printThroughSpooler(destination.fd, title, &notice)) {
+                problems_.report("Cannot print \"" + title + "\": " + *error);
+            } else if (!notice.empty()) {
+                problems_.report(notice);
+            }
         }
     }
     if (destination.owned) {
@@ -267,12 +278,16 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
     }
     std::string target = paths.size() == 2 ? paths[1] : std::string(".");
     if (isPrinterDevice(target)) {
-        if (auto error = printThroughSpooler(in, listingFileTitle(in, baseName(source)))) {
+        std::string notice;
+        if (auto error = printThroughSpooler(in, listingFileTitle(in, baseName(source)), &notice)) {
             problems_.report("Cannot print \"" + source + "\": " + *error);
             closeFile(in);
             return;
         }
         closeFile(in);
+        if (!notice.empty()) {
+            problems_.report(notice);
+        }
         out.line("        1 file(s) copied.");
         return;
     }
@@ -287,14 +302,14 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
         return;
     }
     std::string reason;
-    bool notRegular = false;
+    platform::Refusal refusal = platform::Refusal::None;
     platform::ReplacementFile replacement =
-        platform::ReplacementFile::create(target, &reason, &notRegular);
+        platform::ReplacementFile::create(target, &reason, &refusal);
     int fd = replacement.valid() ? replacement.fd() : -1;
-    if (!replacement.valid() && notRegular) {
+    if (!replacement.valid() && refusal == platform::Refusal::NotRegular) {
         fd = openInPlace(target, false, &reason);
     } else if (!replacement.valid()) {
-        reason = "Cannot copy to " + target + ": " + reason;
+        reason = "Cannot copy to " + target + ": " + refusalText(refusal, reason);
     }
     if (fd < 0) {
         problems_.report(reason);

@@ -1,9 +1,9 @@
 // Runs a listing script line by line, in this process.
 #pragma once
 
-#include "interpreter/dir_listing.h"
-#include "interpreter/output.h"
-#include "interpreter/start_command.h"
+#include "interpreter/listing/dir_listing.h"
+#include "interpreter/opening/start_command.h"
+#include "interpreter/output/output.h"
 
 #include <string>
 

@@ -5,9 +5,9 @@
 // program sorvane-problems beside this one, started only then, so that a run
 // without problems loads no window libraries.
 #include "interpreter/interpreter.h"
-#include "interpreter/problem_window_start.h"
 #include "platform/process.h"
 #include "platform/program_directory.h"
+#include "problems/problem_window_start.h"
 
 #include <clocale>
 #include <csignal>
@@ -18,6 +18,11 @@ int main(int argc, char** argv) {
     ::tzset();
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef SIGXFSZ
+    // Past the file-size limit a write fails with EFBIG, reported as any
+    // other write error, instead of the signal ending the run unannounced.
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
 
     sorvane::cmd::Interpreter interpreter([](const std::vector<std::string>& command, bool wait) {

@@ -1,5 +1,5 @@
 #include "platform/path.h"
-#include "platform/test_support.h"
+#include "testing/test_support.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "platform/process.h"
-#include "platform/test_support.h"
+#include "testing/test_support.h"
 
 #include <gtest/gtest.h>
 #ifdef _WIN32

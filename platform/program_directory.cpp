@@ -30,4 +30,19 @@ std::string programFile(std::string_view name) {
     return joinPath(programDirectory(), name);
 }
 
+const FilesFolder& filesFolder() {
+    static std::string decidedFor;
+    static FilesFolder decided;
+    const std::string program = programDirectory();
+    if (decided.path.empty() || decidedFor != program) {
+        decided = decideFilesFolder(program);
+        decidedFor = program;
+    }
+    return decided;
+}
+
+std::string storedFile(std::string_view name) {
+    return joinPath(filesFolder().path, name);
+}
+
 } // namespace sorvane::platform

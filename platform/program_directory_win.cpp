@@ -2,7 +2,9 @@
 #include "platform/program_directory.h"
 #include "platform/windows_text.h"
 
+#include <cstdlib>
 #include <shellapi.h>
+#include <string>
 
 namespace sorvane::platform {
 
@@ -29,6 +31,42 @@ std::string executableDirectory() {
         return win::narrow(buffer.substr(0, 3));
     }
     return win::narrow(buffer.substr(0, slash));
+}
+
+std::string perUserFolder() {
+    const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+    if (!local || !*local) {
+        return {};
+    }
+    return joinPath(win::narrow(local), "Sorvane");
+}
+
+FilesFolder decideFilesFolder(const std::string& programFolder) {
+    FilesFolder files{programFolder, FilesFolder::Reason::ProgramFolder, false};
+    // Whether the user may make files there, asked of the system by making
+    // one that goes when it is closed (the folder's access rules decide, and
+    // they are many). Who else may write it is not asked: a copy installed
+    // for one user lives in that user's own folders.
+    const std::wstring probe =
+        win::widen(joinPath(programFolder, ".sorvane-" + std::to_string(GetCurrentProcessId())));
+    HANDLE file = CreateFileW(
+        probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return files;
+    }
+    if (GetLastError() != ERROR_ACCESS_DENIED && GetLastError() != ERROR_WRITE_PROTECT) {
+        return files; // nothing to judge: writing there says what is wrong
+    }
+    std::string own = perUserFolder();
+    if (own.empty()) {
+        return files;
+    }
+    files.path = own;
+    files.reason = FilesFolder::Reason::OtherProgramFolder;
+    files.made = CreateDirectoryW(win::widen(own).c_str(), nullptr) != 0;
+    return files;
 }
 
 char pathSeparator() {

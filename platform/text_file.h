@@ -3,10 +3,16 @@
 //
 // The program's own files are never written in place: a new file is written
 // whole beside the target and renamed over it, so that a failure leaves the
-// old file as it was and a reader never sees half a file. A link keeps being
-// a link: the file it leads to is what is replaced. Something that is not a
-// regular file (a pipe, a device, a folder) is never opened for writing, and
-// opening one for reading never waits.
+// old file as it was and a reader never sees half a file. The new file keeps
+// the old one's permission bits, and its owner and group where the process
+// may give them; a file with further hard links is thereby parted from them
+// (they keep the old text). A link keeps being a link: the file it leads to is
+// what is replaced, but in a folder that others may write, only a link of the
+// user's own or of the folder's owner is followed (the rule the kernel applies
+// to links in shared folders). A file its owner may not write (read-only) is
+// never replaced, whoever runs the program. Something that is not a regular
+// file (a pipe, a device, a folder) is never opened for writing, and opening
+// one for reading never waits.
 #pragma once
 
 #include <optional>
@@ -30,6 +36,14 @@ FileError replaceTextFileAtomically(const std::string& path, const std::string& 
 // link to one); *error gets the reason.
 std::optional<std::string> readTextFile(const std::string& path, std::string* error = nullptr);
 
+// As readTextFile, for a file whose content decides what the program runs
+// (the settings name a viewer): only a file of the user's own that no one else
+// may change is read. For one that another user owns or that group or others
+// may write, std::nullopt, and *distrusted says why in a user's words ("another
+// user owns it"); *distrusted stays empty otherwise.
+std::optional<std::string> readOwnTextFile(const std::string& path, std::string* error,
+                                           std::string* distrusted);
+
 // Whether the path names an existing regular file (links followed).
 bool isRegularFile(const std::string& path);
 
@@ -38,14 +52,30 @@ FileError removeFile(const std::string& path);
 
 // The reason given for a name that holds something other than a regular file.
 inline constexpr const char* kNotARegularFile = "it is not a regular file";
+// The reason given for a link that is not followed (see above).
+inline constexpr const char* kForeignLink =
+    "it is a link that another user made in a folder that others may write to, "
+    "and Sorvane does not follow such links";
+// The command interpreter's words for a file it may not replace or change.
+inline constexpr const char* kAccessDenied = "Access is denied.";
+
+// Why a file could not be opened for replacing, beyond the system's reason.
+enum class Refusal {
+    None,
+    NotRegular,  // a pipe, a device or a folder: written in place, if at all
+    ReadOnly,    // its owner may not write it
+    ForeignLink, // a link of another user in a folder that others may write
+};
 
 #ifndef _WIN32
 // The permission bits that new files lose, read once at start-up.
 unsigned fileCreationMask();
 
 // The path a write to path lands on: path itself, or the end of the chain of
-// links it starts. std::nullopt with *error set for a circle of links.
-std::optional<std::string> followLinks(const std::string& path, std::string* error);
+// links it starts. std::nullopt with *error set for a circle of links, and for
+// a link that is not followed (*refusal is then ForeignLink).
+std::optional<std::string> followLinks(const std::string& path, std::string* error,
+                                       Refusal* refusal = nullptr);
 #endif
 
 // A new file being written in place of another. It has no name until
@@ -63,11 +93,12 @@ public:
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
     // Opens the new file, readable and writable, beside the file that path
-    // names (links followed). Fails for a target that exists but is not a
-    // regular file (*notRegular is then set) and for a folder that takes no
-    // new files.
+    // names (links followed as described above). Fails, with *refusal saying
+    // which, for a target that exists but is not a regular file, for a
+    // read-only one and for a link that is not followed; and for a folder that
+    // takes no new files (Refusal::None, the system's reason in *error).
     static ReplacementFile create(const std::string& path, std::string* error,
-                                  bool* notRegular = nullptr);
+                                  Refusal* refusal = nullptr);
 
     bool valid() const { return fd_ >= 0; }
     int fd() const { return fd_; }

@@ -147,12 +147,39 @@ unsigned fileCreationMask() {
     return kCreationMask;
 }
 
-std::optional<std::string> followLinks(const std::string& path, std::string* error) {
+// Whether a link may be followed: anywhere the user's own, and in a folder
+// that only its owner may write any link; in a folder that others may write
+// only a link of the user's or of the folder's owner, since anyone else's may
+// have been put there to lead the user's writes into the user's own files.
+bool mayFollow(const std::string& link, const struct stat& linkInfo) {
+    struct stat folder {};
+    if (::stat(folderOf(link).c_str(), &folder) != 0) {
+        return false;
+    }
+    const uid_t user = ::geteuid();
+    return (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0 || linkInfo.st_uid == user ||
+           linkInfo.st_uid == folder.st_uid;
+}
+
+std::optional<std::string> followLinks(const std::string& path, std::string* error,
+                                       Refusal* refusal) {
     std::string current = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        // The links of /proc (/dev/stdout leads there) name open files, not
+        // paths: the system follows them.
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) ||
+            current.rfind("/proc/", 0) == 0) {
             return current;
+        }
+        if (!mayFollow(current, info)) {
+            if (error) {
+                *error = kForeignLink;
+            }
+            if (refusal) {
+                *refusal = Refusal::ForeignLink;
+            }
+            return std::nullopt;
         }
         std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 256), '\0');
         ssize_t got;
@@ -195,22 +222,32 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
 }
 
 ReplacementFile ReplacementFile::create(const std::string& path, std::string* error,
-                                        bool* notRegular) {
+                                        Refusal* refusal) {
     ReplacementFile file;
-    if (notRegular) {
-        *notRegular = false;
+    Refusal ignored = Refusal::None;
+    if (!refusal) {
+        refusal = &ignored;
     }
-    auto target = followLinks(path, error);
+    *refusal = Refusal::None;
+    auto target = followLinks(path, error, refusal);
     if (!target) {
         return file;
     }
     struct stat info {};
-    if (::lstat(target->c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        if (notRegular) {
-            *notRegular = true;
-        }
+    const bool exists = ::lstat(target->c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) {
+        *refusal = Refusal::NotRegular;
         if (error) {
             *error = S_ISDIR(info.st_mode) ? systemReason(EISDIR) : kNotARegularFile;
+        }
+        return file;
+    }
+    // Read-only for everyone, root included, as the attribute means on
+    // Windows: the system would let root replace it.
+    if (exists && (info.st_mode & S_IWUSR) == 0) {
+        *refusal = Refusal::ReadOnly;
+        if (error) {
+            *error = systemReason(EACCES);
         }
         return file;
     }
@@ -233,6 +270,16 @@ ReplacementFile ReplacementFile::create(const std::string& path, std::string* er
             *error = systemReason(errno);
         }
         return file;
+    }
+    if (exists) {
+        // What the file was: its owner and group where this process may give
+        // them (root may; a user may keep a group of their own), then its
+        // permission bits, which a change of owner would otherwise clear.
+        if ((info.st_uid != ::geteuid() || info.st_gid != ::getegid()) &&
+            ::fchown(fd, info.st_uid, info.st_gid) != 0) {
+            (void)::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
+        }
+        ::fchmod(fd, info.st_mode & 0777);
     }
     ::flock(fd, LOCK_EX | LOCK_NB);
     file.fd_ = fd;
@@ -299,7 +346,12 @@ FileError replaceTextFileAtomically(const std::string& path, const std::string& 
     return replaceWhole(path, text, true);
 }
 
-std::optional<std::string> readTextFile(const std::string& path, std::string* error) {
+namespace {
+
+// Reads the file at path; with distrusted set, only one of the user's own
+// that no one else may write (see readOwnTextFile).
+std::optional<std::string> readText(const std::string& path, std::string* error,
+                                    std::string* distrusted) {
     // Without O_NONBLOCK, opening a pipe waits for a writer.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -316,6 +368,15 @@ std::optional<std::string> readTextFile(const std::string& path, std::string* er
             *error = S_ISDIR(info.st_mode) ? systemReason(EISDIR)
                      : info.st_mode == 0   ? systemReason(saved)
                                            : std::string(kNotARegularFile);
+        }
+        return std::nullopt;
+    }
+    if (distrusted && (info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)))) {
+        ::close(fd);
+        *distrusted =
+            info.st_uid != ::geteuid() ? "another user owns it" : "other users may change it";
+        if (error) {
+            *error = *distrusted;
         }
         return std::nullopt;
     }
@@ -340,6 +401,22 @@ std::optional<std::string> readTextFile(const std::string& path, std::string* er
         text.append(buffer, static_cast<size_t>(got));
     }
     ::close(fd);
+    return text;
+}
+
+} // namespace
+
+std::optional<std::string> readTextFile(const std::string& path, std::string* error) {
+    return readText(path, error, nullptr);
+}
+
+std::optional<std::string> readOwnTextFile(const std::string& path, std::string* error,
+                                           std::string* distrusted) {
+    std::string reason;
+    auto text = readText(path, error, &reason);
+    if (distrusted) {
+        *distrusted = reason;
+    }
     return text;
 }
 

@@ -1,11 +1,12 @@
-#include "platform/test_support.h"
 #include "platform/text_file.h"
+#include "testing/test_support.h"
 
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <future>
 #include <sys/file.h>
@@ -174,6 +175,102 @@ TEST(TextFile, NewFilesGetTheUsualModeUnderTheCreationMask) {
     mode_t now = ::umask(022);
     ::umask(now);
     EXPECT_EQ(fileCreationMask(), now);
+}
+
+unsigned modeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST(TextFile, AReplacementKeepsTheModeOwnerAndGroupOfTheFileItReplaces) {
+    test::TempDir dir;
+    const auto path = dir / "PrintDirectory.txt";
+    for (unsigned mode : {0600u, 0640u, 0604u, 0755u}) {
+        test::writeFile(path, "old\n");
+        ::chmod(path.c_str(), mode);
+        ASSERT_EQ(writeTextFile(path, "new\n"), std::nullopt) << std::oct << mode;
+        EXPECT_EQ(modeOf(path), mode) << std::oct << mode;
+        EXPECT_EQ(test::readFile(path), "new\n");
+        std::filesystem::remove(path);
+    }
+    // A file with a second hard link: the replacement is a new file, so the
+    // other name keeps the old text (and the link count goes back to one).
+    test::writeFile(path, "old\n");
+    std::filesystem::create_hard_link(path, dir / "other name");
+    ASSERT_EQ(writeTextFile(path, "new\n"), std::nullopt);
+    EXPECT_EQ(test::readFile(path), "new\n");
+    EXPECT_EQ(test::readFile(dir / "other name"), "old\n");
+    EXPECT_EQ(std::filesystem::hard_link_count(path), 1u);
+
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving a file to another owner needs root; the modes were kept";
+    }
+    // Root replacing another user's file leaves it that user's.
+    const auto theirs = dir / "theirs.txt";
+    test::writeFile(theirs, "old\n");
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    ::chmod(theirs.c_str(), 0640);
+    ASSERT_EQ(replaceTextFileAtomically(theirs, "new\n"), std::nullopt);
+    struct stat info {};
+    ASSERT_EQ(::stat(theirs.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(TextFile, AFileItsOwnerMayNotWriteIsNeverReplacedNotEvenByRoot) {
+    test::TempDir dir;
+    const auto path = dir / "keep.txt";
+    // Read-only for the owner, whatever the others may (the owner's bit is
+    // what Sorvane calls read-only, as the listing's R does).
+    for (unsigned mode : {0444u, 0400u, 0466u, 0000u}) {
+        test::writeFile(path, "kept\n");
+        ::chmod(path.c_str(), mode);
+        std::string error;
+        Refusal refusal = Refusal::None;
+        ReplacementFile file = ReplacementFile::create(path, &error, &refusal);
+        EXPECT_FALSE(file.valid()) << std::oct << mode;
+        EXPECT_EQ(refusal, Refusal::ReadOnly) << std::oct << mode;
+        EXPECT_EQ(error, std::strerror(EACCES));
+        EXPECT_EQ(writeTextFile(path, "x"), std::string(std::strerror(EACCES)));
+        EXPECT_EQ(replaceTextFileAtomically(path, "x"), std::string(std::strerror(EACCES)));
+        // Through a link the same.
+        std::filesystem::create_symlink(path, dir / "link");
+        EXPECT_NE(writeTextFile(dir / "link", "x"), std::nullopt);
+        std::filesystem::remove(dir / "link");
+        ::chmod(path.c_str(), 0600);
+        EXPECT_EQ(test::readFile(path), "kept\n") << std::oct << mode;
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"keep.txt"});
+    }
+}
+
+TEST(TextFile, OnlyTheUsersOwnFileThatNoOneElseMayChangeIsReadAsOwn) {
+    test::TempDir dir;
+    const auto path = dir / "sorvane.ini";
+    test::writeFile(path, "text\r\n");
+    struct Case {
+        unsigned mode;
+        const char* distrusted;
+    } cases[] = {{0644, ""},
+                 {0600, ""},
+                 {0664, "other users may change it"},
+                 {0646, "other users may change it"}};
+    for (const Case& c : cases) {
+        ::chmod(path.c_str(), c.mode);
+        std::string error, distrusted = "unset";
+        auto text = readOwnTextFile(path, &error, &distrusted);
+        EXPECT_EQ(distrusted, c.distrusted) << std::oct << c.mode;
+        EXPECT_EQ(text.has_value(), *c.distrusted == '\0') << std::oct << c.mode;
+    }
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a file of another owner needs root to make";
+    }
+    ::chmod(path.c_str(), 0644);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    std::string distrusted;
+    EXPECT_EQ(readOwnTextFile(path, nullptr, &distrusted), std::nullopt);
+    EXPECT_EQ(distrusted, "another user owns it");
+    EXPECT_EQ(readTextFile(path), "text\r\n"); // the plain read asks nothing
 }
 
 #endif

@@ -41,10 +41,21 @@ FileError writeWhole(const std::wstring& path, const std::string& bytes, bool fl
     return error;
 }
 
+// A file with the read-only attribute is not replaced, whoever runs the
+// program (MoveFileEx refuses it too, but only after the retries below).
+bool isReadOnly(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+           !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 } // namespace
 
 FileError replaceTextFileAtomically(const std::string& path, const std::string& text) {
     std::wstring target = win::widen(path);
+    if (isReadOnly(target)) {
+        return win::lastErrorText(ERROR_ACCESS_DENIED);
+    }
     std::wstring temporary = target + L".new";
     if (FileError error = writeWhole(temporary, toAnsi(text), true)) {
         DeleteFileW(temporary.c_str());
@@ -92,6 +103,16 @@ std::optional<std::string> readTextFile(const std::string& path, std::string* er
     return fromAnsi(bytes);
 }
 
+// Who owns a file and who may change it is not asked on Windows: a program
+// folder of the user's own (the installer's place) holds the settings.
+std::optional<std::string> readOwnTextFile(const std::string& path, std::string* error,
+                                           std::string* distrusted) {
+    if (distrusted) {
+        distrusted->clear();
+    }
+    return readTextFile(path, error);
+}
+
 bool isRegularFile(const std::string& path) {
     DWORD attributes = GetFileAttributesW(win::widen(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -129,27 +150,32 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
 // Windows has no unnamed files: the new file has a name of its own beside the
 // target from the start, and may be renamed while open (FILE_SHARE_DELETE).
 ReplacementFile ReplacementFile::create(const std::string& path, std::string* error,
-                                        bool* notRegular) {
+                                        Refusal* refusal) {
     ReplacementFile file;
-    if (notRegular) {
-        *notRegular = false;
+    Refusal ignored = Refusal::None;
+    if (!refusal) {
+        refusal = &ignored;
     }
+    *refusal = Refusal::None;
     DWORD attributes = GetFileAttributesW(win::widen(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
-        if (notRegular) {
-            *notRegular = true;
-        }
+        *refusal = Refusal::NotRegular;
         if (error) {
             *error = kNotARegularFile;
         }
         return file;
     }
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        *refusal = Refusal::ReadOnly;
+        if (error) {
+            *error = win::lastErrorText(ERROR_ACCESS_DENIED);
+        }
+        return file;
+    }
     if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_FILE_NOT_FOUND) {
         // Reserved device names ("NUL", "COM1") and the like.
-        if (notRegular) {
-            *notRegular = true;
-        }
+        *refusal = Refusal::NotRegular;
         if (error) {
             *error = win::lastErrorText();
         }

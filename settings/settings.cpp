@@ -8,15 +8,19 @@
 namespace sorvane {
 
 std::string settingsFilePath() {
-    return platform::programFile(kSettingsFileName);
+    return platform::storedFile(kSettingsFileName);
 }
 
 std::optional<std::string> saveSettings(const Settings& settings) {
     return platform::replaceTextFileAtomically(settingsFilePath(), writeSettingsText(settings));
 }
 
-Settings loadSettings(Settings settings) {
-    auto text = platform::readTextFile(settingsFilePath());
+Settings loadSettings(Settings settings, std::string* distrusted) {
+    std::string reason;
+    auto text = platform::readOwnTextFile(settingsFilePath(), nullptr, &reason);
+    if (distrusted) {
+        *distrusted = reason;
+    }
     return readSettingsText(text ? *text : std::string(), std::move(settings));
 }
 

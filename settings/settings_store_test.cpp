@@ -1,8 +1,8 @@
 // The settings file on disk beside the program: saved whole, loaded over
 // what the caller has, removed by the reset.
 #include "platform/program_directory.h"
-#include "platform/test_support.h"
 #include "settings/settings.h"
+#include "testing/test_support.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -141,7 +141,7 @@ run)
 test)
     install_packages
     # The code follows the project's .clang-format.
-    find app bench chooser engine interpreter platform resources settings viewer \
+    find app bench chooser engine interpreter platform problems resources settings testing viewer widgets \
         \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
     start_cups
     build build-ci -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DSORVANE_WERROR=ON

@@ -2,8 +2,8 @@
 
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
-#include "platform/widgets.h"
 #include "viewer/viewer_rules.h"
+#include "widgets/widgets.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

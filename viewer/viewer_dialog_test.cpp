@@ -1,7 +1,7 @@
 #include "platform/file_dialog.h"
-#include "platform/widgets.h"
 #include "viewer/viewer_dialog.h"
 #include "viewer/viewer_rules.h"
+#include "widgets/widgets.h"
 
 #include <QComboBox>
 #include <QLabel>
