@@ -163,6 +163,51 @@ unsigned storedAttributes(const StoredDosAttributes& stored, mode_t mode) {
     return attributes;
 }
 
+// Which names of a folder the scan looks at.
+class NameFilter {
+public:
+    NameFilter(const std::string& pattern, bool bare, bool withSubfolders)
+        : everything_(pattern == "*" || pattern == "*.*"), wildcard_(pattern), bare_(bare),
+          withSubfolders_(withSubfolders) {}
+
+    // Fills in whether the name is shown and whether it may be a subfolder
+    // to go on to; false when it is neither.
+    bool take(const DirectoryRecord& record, FolderScanner::NameBatch::Name& name) const {
+        name.dot = isDotName(record.name);
+        name.matches = (everything_ || wildcard_.matches(record.name)) && !(name.dot && bare_);
+        name.maybeFolder =
+            withSubfolders_ && !name.dot && (record.type == DT_DIR || record.type == DT_UNKNOWN);
+        return name.matches || name.maybeFolder;
+    }
+
+private:
+    bool everything_;
+    platform::WildcardPattern wildcard_;
+    bool bare_;
+    bool withSubfolders_;
+};
+
+// Reads the names the filter takes into the batch until it holds
+// kBatchNames; false once the folder has no more.
+bool readNames(NameReader& reader, const NameFilter& filter, FolderScanner::NameBatch& batch) {
+    while (batch.names.size() < kBatchNames) {
+        const DirectoryRecord* record = reader.next();
+        if (!record) {
+            return false;
+        }
+        FolderScanner::NameBatch::Name name;
+        if (!filter.take(*record, name)) {
+            continue;
+        }
+        const std::size_t length = std::strlen(record->name);
+        name.offset = static_cast<std::uint32_t>(batch.texts.size());
+        name.length = static_cast<std::uint16_t>(length);
+        batch.texts.append(record->name, length + 1);
+        batch.names.push_back(name);
+    }
+    return true;
+}
+
 } // namespace
 
 FolderScanner::FolderScanner(const DirOptions& options, ScanHelpers* helpers)
@@ -182,8 +227,7 @@ void FolderScanner::scan(OpenedFolder folder, const std::string& path, const std
     if (readBuffer_.empty()) {
         readBuffer_.resize(kReadBufferBytes);
     }
-    const bool everything = pattern == "*" || pattern == "*.*";
-    const platform::WildcardPattern wildcard(pattern);
+    const NameFilter filter(pattern, options_.bare, withSubfolders);
     NameBatch batch;
     batch.folder = static_cast<int>(folder.handle.get());
     batch.path = &path;
@@ -194,27 +238,7 @@ void FolderScanner::scan(OpenedFolder folder, const std::string& path, const std
     int unreadableError = 0;
     bool more = true;
     while (more) {
-        while (batch.names.size() < kBatchNames) {
-            const DirectoryRecord* record = reader.next();
-            if (!record) {
-                more = false;
-                break;
-            }
-            const char* name = record->name;
-            NameBatch::Name entry;
-            entry.dot = isDotName(name);
-            entry.matches = (everything || wildcard.matches(name)) && !(entry.dot && options_.bare);
-            entry.maybeFolder = withSubfolders && !entry.dot &&
-                                (record->type == DT_DIR || record->type == DT_UNKNOWN);
-            if (!entry.matches && !entry.maybeFolder) {
-                continue;
-            }
-            const std::size_t length = std::strlen(name);
-            entry.offset = static_cast<std::uint32_t>(batch.texts.size());
-            entry.length = static_cast<std::uint16_t>(length);
-            batch.texts.append(name, length + 1);
-            batch.names.push_back(entry);
-        }
+        more = readNames(reader, filter, batch);
         lookAndKeep(batch, result, unreadable, unreadableError);
         batch.clear();
     }
