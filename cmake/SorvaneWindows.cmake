@@ -41,8 +41,39 @@ install(TARGETS ${programs} RUNTIME DESTINATION .)
 install(FILES ${qt_dlls} ${SORVANE_WINDOWS_RUNTIME} DESTINATION .)
 install(FILES ${platform_plugin} DESTINATION platforms)
 install(FILES ${style_plugin} DESTINATION styles)
-install(FILES ${CMAKE_SOURCE_DIR}/app/windows/install.cmd
-              ${CMAKE_SOURCE_DIR}/app/windows/uninstall.cmd DESTINATION .)
+# The folder action's scripts, from its one definition.
+include(${CMAKE_SOURCE_DIR}/app/windows/folder_action.cmake)
+foreach(script install.cmd uninstall.cmd)
+    configure_file(${CMAKE_SOURCE_DIR}/app/windows/${script}.in ${CMAKE_BINARY_DIR}/${script} @ONLY
+                   NEWLINE_STYLE CRLF)
+endforeach()
+# Only in the folder to copy: the installer registers the action itself.
+install(FILES ${CMAKE_BINARY_DIR}/install.cmd ${CMAKE_BINARY_DIR}/uninstall.cmd DESTINATION .
+        COMPONENT copy_scripts)
+
+# The installer (NSIS, cross-built by Debian's makensis):
+#
+#   cmake --build build-windows --target installer
+#
+# makes build-windows/sorvane-<version>-setup.exe from the program folder.
+find_program(SORVANE_MAKENSIS makensis)
+set(SORVANE_INSTALLER ${CMAKE_BINARY_DIR}/sorvane-${PROJECT_VERSION}-setup.exe)
+if(SORVANE_MAKENSIS)
+    set(stage ${CMAKE_BINARY_DIR}/installer-stage)
+    configure_file(${CMAKE_SOURCE_DIR}/app/windows/sorvane.nsi.in ${CMAKE_BINARY_DIR}/sorvane.nsi @ONLY)
+    add_custom_target(installer
+        COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
+        COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${stage} --component Unspecified --strip
+        COMMAND ${CMAKE_COMMAND} -DSTAGE=${stage} -DOUTPUT=${CMAKE_BINARY_DIR}/installer-files.nsh
+                -DSTRIP=${CMAKE_STRIP}
+                -P ${CMAKE_SOURCE_DIR}/app/windows/installer_files.cmake
+        COMMAND ${SORVANE_MAKENSIS} -V2 -DSTAGE=${stage} -DFILES=${CMAKE_BINARY_DIR}/installer-files.nsh
+                -DOUTFILE=${SORVANE_INSTALLER} ${CMAKE_BINARY_DIR}/sorvane.nsi
+        BYPRODUCTS ${SORVANE_INSTALLER}
+        COMMENT "Making the installer ${SORVANE_INSTALLER}"
+        VERBATIM)
+    add_dependencies(installer ${programs} windows_runtime)
+endif()
 
 # The same beside the programs and the tests in the build.
 set(copies)
@@ -69,4 +100,9 @@ if(SORVANE_BUILD_TESTS AND TARGET sorvane-cmd)
              COMMAND bash ${CMAKE_SOURCE_DIR}/app/windows/install_test.sh ${CMAKE_BINARY_DIR}
                      $<TARGET_FILE:record_args>)
     set_tests_properties(windows_install_test PROPERTIES TIMEOUT 300)
+    # The installer, made by the test (the target "installer"), under Wine.
+    add_test(NAME windows_installer_test
+             COMMAND bash ${CMAKE_SOURCE_DIR}/app/windows/installer_test.sh ${CMAKE_BINARY_DIR}
+                     $<TARGET_FILE:record_args>)
+    set_tests_properties(windows_installer_test PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
 endif()

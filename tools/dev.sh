@@ -14,6 +14,10 @@
 #                               Qt for Windows once), put the program folder
 #                               into build-windows/dist/ and run the Windows
 #                               tests under Wine
+#   tools/dev.sh package        install what is missing, build, and make the
+#                               Debian package and the Windows installer in
+#                               build-packages/ (sorvane_<version>_<arch>.deb,
+#                               sorvane-<version>-setup.exe)
 #   tools/dev.sh packages       only install what is missing
 set -euo pipefail
 
@@ -49,7 +53,8 @@ install_packages() { # [package list, default tools/debian-packages.txt]
     fi
 }
 
-jobs() { nproc 2>/dev/null || echo 2; }
+# SORVANE_JOBS limits the parallel jobs of the builds (default: one a core).
+jobs() { echo "${SORVANE_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 build() { # build-dir, extra cmake arguments...
     local dir=$1
@@ -111,7 +116,7 @@ windows_googletest() {
     echo "$prefix"
 }
 
-windows() {
+windows_build() {
     install_packages
     install_packages tools/windows-packages.txt
     local gtest
@@ -128,7 +133,27 @@ windows() {
     # The folder to copy to a Windows computer.
     rm -rf "$dir/dist"
     cmake --install "$dir" --prefix "$dir/dist" >/dev/null
-    run_tests "$dir"
+}
+
+windows() {
+    windows_build
+    run_tests build-windows
+}
+
+# The Debian package from a release build of its own, and the Windows
+# installer from the Windows build.
+package() {
+    install_packages
+    local out=build-packages
+    rm -rf "$out"
+    mkdir -p "$out"
+    build build-package -DCMAKE_BUILD_TYPE=Release -DSORVANE_BUILD_TESTS=OFF
+    cpack --config build-package/CPackConfig.cmake -B build-package/cpack >/dev/null
+    cp build-package/cpack/sorvane_*.deb "$out/"
+    windows_build
+    cmake --build build-windows --target installer >/dev/null
+    cp build-windows/sorvane-*-setup.exe "$out/"
+    echo "dev.sh: made $(cd "$out" && ls sorvane* | tr '\n' ' ')in $out/"
 }
 
 case "${1:-}" in
@@ -165,11 +190,14 @@ test)
 windows)
     windows
     ;;
+package)
+    package
+    ;;
 packages)
     install_packages
     ;;
 *)
-    echo "usage: tools/dev.sh run [FOLDER] | test | windows | packages" >&2
+    echo "usage: tools/dev.sh run [FOLDER] | test | windows | package | packages" >&2
     exit 2
     ;;
 esac

@@ -9,6 +9,7 @@ purge=0
 case "${1:-}" in
 --purge) purge=1 ;;
 "") ;;
+-h | --help) echo "usage: uninstall.sh [--purge]"; exit 0 ;;
 *) echo "usage: uninstall.sh [--purge]" >&2; exit 2 ;;
 esac
 
@@ -16,6 +17,12 @@ manifest="$here/install_manifest.txt"
 if [ ! -f "$manifest" ]; then
     echo "uninstall.sh: $manifest is missing; nothing removed" >&2
     exit 1
+fi
+
+# The folder action in the user's file managers first: it compares the
+# scripts it finds with the installed ones.
+if [ -x "$here/desktop-actions" ]; then
+    "$here/desktop-actions" remove
 fi
 
 # CMake ends the manifest without a final newline: the last line counts too.
@@ -33,14 +40,11 @@ rm -f -- "$manifest" "$here/uninstall.sh"
 # The folders that are Sorvane's own go when they are empty; shared ones
 # (bin, share/applications, the icon theme) stay.
 prefix=$(cd "$here/../.." && pwd)
-rmdir -- "$prefix/share/sorvane/nautilus-scripts" "$prefix/share/sorvane" 2>/dev/null || true
+rmdir -- "$prefix/share/sorvane/scripts" "$prefix/share/sorvane/nautilus-scripts" 2>/dev/null || true
+rmdir -- "$prefix/share/sorvane" 2>/dev/null || true
 rmdir -- "$here" 2>/dev/null || true
 
-# The desktop's caches forget the entry: file managers no longer offer
-# Sorvane for folders.
-if command -v update-desktop-database >/dev/null 2>&1 && [ -d "$prefix/share/applications" ]; then
-    update-desktop-database -q "$prefix/share/applications" 2>/dev/null || true
-fi
+# The icon cache forgets the icon.
 if command -v gtk-update-icon-cache >/dev/null 2>&1 && [ -f "$prefix/share/icons/hicolor/icon-theme.cache" ]; then
     gtk-update-icon-cache -q "$prefix/share/icons/hicolor" 2>/dev/null || true
 fi

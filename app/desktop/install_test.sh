@@ -10,7 +10,7 @@ set -euo pipefail
 src=$1
 build=$2
 
-for tool in xvfb-run xdotool desktop-file-validate gio; do
+for tool in xvfb-run xdotool desktop-file-validate gio xmllint; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "install_test: $tool is missing" >&2
         exit 1
@@ -23,6 +23,10 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 prefix="$tmp/home dir/.local"
+export HOME="$tmp/home dir"
+export XDG_DATA_HOME="$prefix/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CONFIG_DIRS="$tmp/no-config"
+# Thunar is in use: its custom action names the launcher, quoted for a shell.
+mkdir -p "$XDG_CONFIG_HOME/Thunar"
 "$src/tools/install.sh" --prefix "$prefix" --build-dir "$build" >/dev/null
 program_dir="$prefix/lib/sorvane"
 entry="$prefix/share/applications/sorvane.desktop"
@@ -30,14 +34,26 @@ entry="$prefix/share/applications/sorvane.desktop"
 for file in "$program_dir/sorvane" "$program_dir/sorvane-cmd" "$program_dir/sorvane-problems" \
     "$prefix/bin/sorvane" "$entry" \
     "$prefix/share/kio/servicemenus/sorvane-print-directory.desktop" \
+    "$prefix/share/file-manager/actions/sorvane-print-directory.desktop" \
     "$prefix/share/icons/hicolor/scalable/apps/sorvane.svg" \
     "$prefix/share/icons/hicolor/48x48/apps/sorvane.png"; do
     [ -e "$file" ] || { echo "install_test: $file was not installed" >&2; exit 1; }
 done
 desktop-file-validate "$entry"
-grep -q '^MimeType=inode/directory;$' "$entry"
-grep -q '%f' "$entry"
-grep -q '^Name=Print Directory Listing$' "$prefix/share/kio/servicemenus/sorvane-print-directory.desktop"
+# The launcher's path holds a blank: quoted in the entries, but the entry
+# claims no file type (it never opens folders by default).
+grep -qxF "Exec=\"$prefix/bin/sorvane\" %f" "$entry"
+! grep -q '^MimeType=' "$entry"
+for menu in kio/servicemenus file-manager/actions; do
+    grep -qxF "Exec=\"$prefix/bin/sorvane\" %f" "$prefix/share/$menu/sorvane-print-directory.desktop"
+    grep -q '^Name=Print Directory Listing$' "$prefix/share/$menu/sorvane-print-directory.desktop"
+done
+command=$(xmllint --xpath 'string(/actions/action[unique-id="sorvane-print-directory"]/command)' \
+    "$XDG_CONFIG_HOME/Thunar/uca.xml")
+[ "${command% %f}" != "$command" ]
+eval "set -- ${command% %f}"
+[ $# -eq 1 ] && [ "$1" = "$prefix/bin/sorvane" ] ||
+    { echo "install_test: the Thunar action runs [$command]" >&2; exit 1; }
 
 folder="$tmp/Tom's & Jerry's files"
 mkdir -p "$folder"
@@ -48,8 +64,6 @@ echo "two" >"$folder/Beta notes.md"
 printf '\r\n\r\n\r\n\r\n\r\n 1 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\nTrue\r\nFalse\r\n 4 \r\ntrue\r\n' \
     >"$program_dir/sorvane.ini"
 
-export HOME="$tmp/home dir"
-export XDG_DATA_HOME="$prefix/share"
 # Qt would otherwise make one under /tmp and leave it there.
 export XDG_RUNTIME_DIR="$tmp/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -138,7 +152,8 @@ grep -qF "dir \"$folder\"" "$program_dir/SoRvAnE.bat"
 grep -qi "beta notes.md" "$program_dir/PrintDirectory.txt"
 
 "$program_dir/uninstall.sh" >/dev/null
-for file in "$program_dir/sorvane" "$program_dir/sorvane-cmd" "$prefix/bin/sorvane" "$entry"; do
+for file in "$program_dir/sorvane" "$program_dir/sorvane-cmd" "$prefix/bin/sorvane" "$entry" \
+    "$XDG_CONFIG_HOME/Thunar/uca.xml"; do
     [ ! -e "$file" ] || { echo "install_test: $file was not removed" >&2; exit 1; }
 done
 [ -f "$program_dir/sorvane.ini" ] && [ -f "$program_dir/PrintDirectory.txt" ] ||

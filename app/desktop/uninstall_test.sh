@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Installs Sorvane into a temporary prefix with tools/install.sh and removes
 # it with the installed uninstall.sh: every file of the install manifest goes,
-# the last line included, so do Sorvane's own folders, and the desktop
-# database no longer offers Sorvane for folders. The user's files stay
-# unless --purge is given.
+# the last line included, and so do Sorvane's own folders. The user's files
+# stay unless --purge is given.
 #
 #   uninstall_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
@@ -14,37 +13,40 @@ fail() {
     echo "uninstall_test: $*" >&2
     exit 1
 }
-command -v update-desktop-database >/dev/null 2>&1 || fail "update-desktop-database is missing (desktop-file-utils)"
 
 tmp=$(mktemp -d)
 trap 'rm -rf -- "$tmp"' EXIT
 
 install_into() { # prefix
-    HOME="$tmp/home" "$src/tools/install.sh" --prefix "$1" --build-dir "$build" >/dev/null
+    HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/.local/share" XDG_CONFIG_HOME="$tmp/home/.config" \
+        "$src/tools/install.sh" --prefix "$1" --build-dir "$build" >/dev/null
 }
 
 prefix="$tmp/home/.local"
 mkdir -p "$tmp/home"
 install_into "$prefix"
 program_dir="$prefix/lib/sorvane"
-apps="$prefix/share/applications"
+# An earlier version installed a file that this one does not: installing
+# over it removes it, and its folder.
+old_script="$prefix/share/sorvane/nautilus-scripts/Print Directory Listing"
+mkdir -p "$(dirname "$old_script")"
+echo old >"$old_script"
+printf '\n%s' "$old_script" >>"$program_dir/install_manifest.txt"
+install_into "$prefix"
+[ ! -e "$(dirname "$old_script")" ] || fail "installing over an earlier install left $old_script"
 cp "$program_dir/install_manifest.txt" "$tmp/manifest"
 [ -n "$(tail -c 1 "$tmp/manifest")" ] || fail "the manifest ends with a newline; the case is not tried"
 last=$(tail -n 1 "$tmp/manifest")
 [ -e "$last" ] || fail "the manifest's last file $last was not installed"
-grep -q sorvane "$apps/mimeinfo.cache" || fail "the installed entry is not in mimeinfo.cache"
 
 # The user's own files beside the program stay.
 echo "stored" >"$program_dir/sorvane.ini"
 echo "listing" >"$program_dir/PrintDirectory.txt"
-HOME="$tmp/home" "$program_dir/uninstall.sh" >/dev/null
+HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/.local/share" XDG_CONFIG_HOME="$tmp/home/.config" "$program_dir/uninstall.sh" >/dev/null
 while IFS= read -r file || [ -n "$file" ]; do
     [ ! -e "$file" ] && [ ! -L "$file" ] || fail "$file was not removed"
 done <"$tmp/manifest"
 [ ! -e "$prefix/share/sorvane" ] || fail "the folder $prefix/share/sorvane stayed"
-if grep -q sorvane "$apps/mimeinfo.cache" 2>/dev/null; then
-    fail "mimeinfo.cache still offers Sorvane: $(cat "$apps/mimeinfo.cache")"
-fi
 [ "$(cat "$program_dir/sorvane.ini")" = stored ] && [ -f "$program_dir/PrintDirectory.txt" ] ||
     fail "the uninstaller removed the user's files"
 [ -z "$(ls -A "$program_dir" | grep -v -e '^sorvane.ini$' -e '^PrintDirectory.txt$')" ] ||
@@ -53,6 +55,6 @@ fi
 # --purge takes the user's files and the program folder too.
 install_into "$prefix"
 echo "stored" >"$program_dir/sorvane.ini"
-HOME="$tmp/home" "$program_dir/uninstall.sh" --purge >/dev/null
+HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/.local/share" XDG_CONFIG_HOME="$tmp/home/.config" "$program_dir/uninstall.sh" --purge >/dev/null
 [ ! -e "$program_dir" ] || fail "--purge left $program_dir: $(ls -A "$program_dir")"
 echo "uninstall_test: passed"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows program folder under Wine, as a user meets it: installs the
-# build into a folder with blanks, parentheses and "&" in its name (as if
+# build into a folder with blanks, parentheses, "&" and "%" in its name (as if
 # copied there), registers the folder action with install.cmd and reads it
 # back with reg query, starts sorvane.exe on a folder as that action would
 # (a name outside ASCII, so the script goes through the ANSI code page),
@@ -56,7 +56,7 @@ wait_for() {
     return 1
 }
 
-program_dir="$tmp/Program Files (x86) & Co/Sorvane"
+program_dir="$tmp/Program Files (x86) & Co/Sorv 100%"
 cmake --install "$build" --prefix "$program_dir" >/dev/null
 for file in sorvane.exe sorvane-cmd.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
     libgcc_s_seh-1.dll libwinpthread-1.dll platforms/qwindows.dll install.cmd uninstall.cmd; do
