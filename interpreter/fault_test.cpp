@@ -328,7 +328,10 @@ TEST(Faults, AListingWhoseThreadsCannotStartIsWholeWithFewerThreads) {
         std::vector<std::string> argv = {"env", "TZ=UTC", "LC_ALL=C.UTF-8",
                                          std::string("SORVANE_CMD_THREADS=") + threads};
         if (nproc) {
-            argv.insert(argv.end(), {"prlimit", std::string("--nproc=") + nproc});
+            // The leak checker of an AddressSanitizer build starts a thread
+            // of its own at the end, which the limit refuses.
+            argv.insert(argv.end(), {"ASAN_OPTIONS=detect_leaks=0", "prlimit",
+                                     std::string("--nproc=") + nproc});
         }
         argv.insert(argv.end(), user->begin(), user->end());
         argv.push_back(testing::interpreterPath());
