@@ -2,7 +2,8 @@
 // option button and frame title fits the place it is given, with the longest
 // texts the windows show (a long viewer caption, a long folder). Run at scale
 // factors 1 and 2, with the fonts the project installs: "Arial" is answered by
-// Liberation Sans, which has Arial's metrics.
+// Liberation Sans, which has Arial's metrics (on Windows by Arial itself, and
+// under Wine by Liberation Sans through the test prefix's font replacement).
 #include "app/creating_notice.h"
 #include "app/test_window.h"
 #include "chooser/choose_directory.h"
@@ -96,9 +97,21 @@ class Captions : public WindowTest {
 protected:
     void SetUp() override {
         QFontInfo arial(QFont(QStringLiteral("Arial")));
-        ASSERT_EQ(arial.family().toStdString(), "Liberation Sans")
-            << "\"Arial\" must come out with Arial's metrics: install fonts-liberation "
-               "(tools/debian-packages.txt)";
+#ifdef _WIN32
+        // Windows has Arial; under Wine the test prefix maps it to Liberation
+        // Sans (tools/wine-prefix.sh), and a prefix without it falls back to
+        // another family.
+        ASSERT_EQ(arial.family().toStdString(), "Arial")
+            << "\"Arial\" must come out with Arial's metrics: under Wine install "
+               "fonts-liberation and map Arial to Liberation Sans (tools/wine-prefix.sh)";
+#else
+        // Liberation Sans from the project's packages, or a machine's real
+        // Arial or Arimo, which have the same metrics.
+        const std::string family = arial.family().toStdString();
+        ASSERT_TRUE(family == "Liberation Sans" || family == "Arial" || family == "Arimo")
+            << "\"Arial\" came out as \"" << family
+            << "\", without Arial's metrics: install fonts-liberation (tools/debian-packages.txt)";
+#endif
         WindowTest::SetUp();
     }
 

@@ -86,6 +86,13 @@ protected:
     test::TempDir listedDir;
 };
 
+// A viewer named by its full path, the system's way.
+#ifdef _WIN32
+const char* const kFullPathViewer = "C:\\bin\\less";
+#else
+const char* const kFullPathViewer = "/usr/bin/less";
+#endif
+
 TEST_F(SettingsTest, OkSavesTheDefaultOptionsAsTwentyLines) {
     auto window = start();
     window->commandOK_Click();
@@ -107,7 +114,7 @@ TEST_F(SettingsTest, EveryOptionSurvivesClosingAndStartingAgain) {
     window->checkGroupDirectoriesFirst->setChecked(false);
     window->optionPrintWithoutViewing->setChecked(true);
     ViewerList& viewers = window->viewerSpec()->viewerList();
-    viewers.setCurrentText("/usr/bin/less");
+    viewers.setCurrentText(kFullPathViewer);
     viewers.applyTypedViewer();
     viewers.setCurrentText("/opt/my tools/view -n");
     viewers.applyTypedViewer();
@@ -133,7 +140,7 @@ TEST_F(SettingsTest, EveryOptionSurvivesClosingAndStartingAgain) {
     EXPECT_EQ(restored.count(), 6);
     EXPECT_EQ(restored.entry(5), "/opt/my tools/view -n");
     EXPECT_EQ(restored.selectedIndex(), 4);
-    EXPECT_EQ(restored.currentText(), "/usr/bin/less");
+    EXPECT_EQ(restored.currentText(), kFullPathViewer);
     EXPECT_EQ(again->optionView->text(), "&View with less");
 
     // The restored order is the one the next listing uses, and the next

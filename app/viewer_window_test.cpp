@@ -39,6 +39,14 @@ protected:
     }
 };
 
+// A viewer in a folder with a blank, as the file dialog gives it: in the
+// system's form.
+#ifdef _WIN32
+const char* const kBrowsedViewer = "C:\\My Tools\\less";
+#else
+const char* const kBrowsedViewer = "/opt/My Tools/less";
+#endif
+
 TEST_F(ViewerDialogTest, StartsHiddenWithTheStartupDefaults) {
     EXPECT_FALSE(viewer().isVisible());
     EXPECT_EQ(viewer().viewerList().entries(), startupEntries());
@@ -179,10 +187,10 @@ TEST_F(ViewerDialogTest, BrowseSetsTheTextOnlyWhenAFileIsChosen) {
     EXPECT_TRUE(asked.cancelError);
     EXPECT_EQ(viewer().viewerList().currentText(), "notepad.exe") << "cancelled";
 
-    queueOpenFileAnswer(QStringLiteral("/opt/My Tools/less"));
+    queueOpenFileAnswer(QString::fromUtf8(kBrowsedViewer));
     QTest::mouseClick(viewer().cmdBrowse, Qt::LeftButton);
     EXPECT_TRUE(viewer().isVisible());
-    EXPECT_EQ(viewer().viewerList().currentText(), "/opt/My Tools/less");
+    EXPECT_EQ(viewer().viewerList().currentText(), kBrowsedViewer);
     EXPECT_EQ(viewer().viewerList().count(), 4) << "not added before Ok";
     EXPECT_EQ(window->optionView->text(), "&View with notepad.exe");
 

@@ -4,9 +4,10 @@ if(WIN32 AND CMAKE_CROSSCOMPILING AND SORVANE_WINEPREFIX)
     file(MAKE_DIRECTORY ${SORVANE_WINEPREFIX}-tmp)
     set(SORVANE_WINE_ENV env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX=${SORVANE_WINEPREFIX}
         TMPDIR=${SORVANE_WINEPREFIX}-tmp WINEDEBUG=-all)
-    # No Mono or Gecko: nothing here needs them, and Wine would offer them.
+    # A new prefix as tools/wine-prefix.sh makes it: no Mono or Gecko, and
+    # "Arial" answered by Liberation Sans, as on Linux.
     add_test(NAME wine_prefix_setup
-             COMMAND ${SORVANE_WINE_ENV} WINEDLLOVERRIDES=mscoree,mshtml= wineboot -i)
+             COMMAND ${SORVANE_WINE_ENV} ${CMAKE_SOURCE_DIR}/tools/wine-prefix.sh)
     # Ends what the tests left running in the prefix; nothing running is fine.
     add_test(NAME wine_prefix_cleanup
              COMMAND sh -c "WINEPREFIX=\"$1\" TMPDIR=\"$1-tmp\" wineserver -k; exit 0" sh
@@ -14,15 +15,34 @@ if(WIN32 AND CMAKE_CROSSCOMPILING AND SORVANE_WINEPREFIX)
     set_tests_properties(wine_prefix_setup PROPERTIES FIXTURES_SETUP wine_prefix)
     set_tests_properties(wine_prefix_cleanup PROPERTIES FIXTURES_CLEANUP wine_prefix)
     set(SORVANE_TEST_FIXTURES wine_prefix)
+
+    # The window tests that run on Qt's Windows platform, with a display, get
+    # a prefix of their own (app/windows/window_test.sh), one test at a time.
+    set(SORVANE_WINE_WINDOW_PREFIX ${SORVANE_WINEPREFIX}-windows)
+    file(MAKE_DIRECTORY ${SORVANE_WINE_WINDOW_PREFIX}-tmp)
+    add_test(NAME wine_window_prefix_setup
+             COMMAND env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX=${SORVANE_WINE_WINDOW_PREFIX}
+                     TMPDIR=${SORVANE_WINE_WINDOW_PREFIX}-tmp WINEDEBUG=-all
+                     ${CMAKE_SOURCE_DIR}/tools/wine-prefix.sh)
+    add_test(NAME wine_window_prefix_cleanup
+             COMMAND sh -c "WINEPREFIX=\"$1\" TMPDIR=\"$1-tmp\" wineserver -k; exit 0" sh
+                     ${SORVANE_WINE_WINDOW_PREFIX})
+    set_tests_properties(wine_window_prefix_setup PROPERTIES
+        FIXTURES_SETUP wine_window_prefix RESOURCE_LOCK wine_window_prefix)
+    set_tests_properties(wine_window_prefix_cleanup PROPERTIES
+        FIXTURES_CLEANUP wine_window_prefix RESOURCE_LOCK wine_window_prefix)
 endif()
 
-# sorvane_add_test(NAME <name> SOURCES <files...> [GUI] [LIBS <libs...>])
+# sorvane_add_test(NAME <name> SOURCES <files...> [GUI] [LIBS <libs...>]
+#                  [WINDOWS_PLATFORM])
 #
 # One test executable is one ctest entry, linked with the libraries it tests
 # (LIBS) and the tests' support. GUI tests get a QApplication on the offscreen
-# platform from gui_test_main.
+# platform from gui_test_main. WINDOWS_PLATFORM: a GUI test that, cross-built
+# for Windows, runs on Qt's Windows platform with a display
+# (app/windows/window_test.sh) instead.
 function(sorvane_add_test)
-    cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "GUI;WINDOWS_PLATFORM" "NAME" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     set_target_properties(${T_NAME} PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -45,15 +65,23 @@ function(sorvane_add_test)
         SORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     # Through SorvaneRunTest.cmake, so that a GoogleTest skip is reported as
     # a skip, and never hides a failure.
+    set(runner ${CMAKE_CROSSCOMPILING_EMULATOR})
+    if(T_WINDOWS_PLATFORM AND SORVANE_WINE_WINDOW_PREFIX)
+        set(runner ${CMAKE_SOURCE_DIR}/app/windows/window_test.sh ${SORVANE_WINE_WINDOW_PREFIX})
+    endif()
     add_test(NAME ${T_NAME}
              COMMAND ${CMAKE_COMMAND}
-                     "-DTEST_COMMAND=${CMAKE_CROSSCOMPILING_EMULATOR};$<TARGET_FILE:${T_NAME}>"
+                     "-DTEST_COMMAND=${runner};$<TARGET_FILE:${T_NAME}>"
                      -DTEST_TIMEOUT=590 -P ${CMAKE_SOURCE_DIR}/cmake/SorvaneRunTest.cmake)
     set_tests_properties(${T_NAME} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
         SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
         TIMEOUT 600)
-    if(SORVANE_TEST_FIXTURES)
+    if(T_WINDOWS_PLATFORM AND SORVANE_WINE_WINDOW_PREFIX)
+        set_tests_properties(${T_NAME} PROPERTIES
+            ENVIRONMENT "LC_ALL=C.UTF-8"
+            FIXTURES_REQUIRED wine_window_prefix RESOURCE_LOCK wine_window_prefix)
+    elseif(SORVANE_TEST_FIXTURES)
         set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED "${SORVANE_TEST_FIXTURES}")
     endif()
 endfunction()

@@ -94,11 +94,18 @@ if(SORVANE_BUILD_TESTS)
 endif()
 add_custom_target(windows_runtime ALL ${copies} VERBATIM)
 
-# The folder installed and used under Wine on Xvfb, as a user would.
+# The folder installed and used under Wine on Xvfb, as a user would, with the
+# folder action started the way Explorer starts it (shell_verb).
 if(SORVANE_BUILD_TESTS AND TARGET sorvane-cmd)
+    add_executable(shell_verb ${CMAKE_SOURCE_DIR}/app/windows/shell_verb.cpp)
+    target_include_directories(shell_verb PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(shell_verb PRIVATE shell32)
+    set_target_properties(shell_verb PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME windows_install_test
              COMMAND bash ${CMAKE_SOURCE_DIR}/app/windows/install_test.sh ${CMAKE_BINARY_DIR}
-                     $<TARGET_FILE:record_args>)
+                     $<TARGET_FILE:record_args> $<TARGET_FILE:shell_verb>
+                     "HKCU\\${SORVANE_FOLDER_ACTION_KEY}" "${SORVANE_FOLDER_ACTION_NAME}"
+                     "${SORVANE_FOLDER_ACTION_COMMAND}")
     set_tests_properties(windows_install_test PROPERTIES TIMEOUT 300)
     # The installer, made by the test (the target "installer"), under Wine.
     add_test(NAME windows_installer_test

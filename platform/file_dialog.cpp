@@ -1,5 +1,6 @@
 #include "platform/file_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QSettings>
@@ -178,13 +179,16 @@ OpenFileResult showOpenFileDialog(QWidget* parent, const OpenFileOptions& option
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return cancelled(options);
     }
-    return {0, dialog.selectedFiles().constFirst()};
+    // The system's own form of the path, as the system's dialog gives it
+    // (Qt's dialog separates with '/' on Windows too): the View caption and
+    // the script read the backslash there.
+    return {0, QDir::toNativeSeparators(dialog.selectedFiles().constFirst())};
 }
 
 namespace testing {
 
-void answerFileDialogs() {
-    answering().enabled = true;
+void answerFileDialogs(bool answer) {
+    answering().enabled = answer;
 }
 
 void queueOpenFileAnswer(std::optional<QString> fileName) {

@@ -58,7 +58,8 @@ namespace testing {
 
 // From now on no dialog is shown: each call is recorded and answered with the
 // next queued answer (a path, or std::nullopt for Cancel); Cancel when none.
-void answerFileDialogs();
+// With false, the real dialog is shown again.
+void answerFileDialogs(bool answer = true);
 void queueOpenFileAnswer(std::optional<QString> fileName);
 // The options of the last dialog asked for.
 OpenFileOptions lastOpenFileOptions();

@@ -1,6 +1,7 @@
 #include "platform/file_dialog.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -35,6 +37,34 @@ TEST(FileDialog, CancelIsReportedAsTheCancelCodeOnlyWhenAskedFor) {
     auto chosen = showOpenFileDialog(nullptr, options);
     EXPECT_EQ(chosen.error, 0);
     EXPECT_EQ(chosen.fileName, "/usr/bin/less");
+}
+
+// The chosen file comes back in the system's form: with backslashes on
+// Windows, where Qt's dialog itself separates with '/'.
+TEST(FileDialog, TheChosenFileComesBackInTheSystemsForm) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("view.exe"));
+    QFile made(file);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    testing::answerFileDialogs(false);
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(folder.path());
+        dialog->selectFile(file);
+        // accept() through the dialog's slot, as its Open button does.
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    OpenFileOptions options;
+    const OpenFileResult chosen = showOpenFileDialog(nullptr, options);
+    testing::answerFileDialogs();
+    EXPECT_EQ(chosen.error, 0);
+    EXPECT_EQ(chosen.fileName, QDir::toNativeSeparators(file));
+#ifdef Q_OS_WIN
+    EXPECT_FALSE(chosen.fileName.contains(QLatin1Char('/'))) << chosen.fileName.toStdString();
+#endif
 }
 
 const QString kViewerFilter =

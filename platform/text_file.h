@@ -1,5 +1,6 @@
 // Text files in the system's 8-bit encoding. Texts in memory are UTF-8; on
-// POSIX the system encoding is UTF-8 as well, on Windows the ANSI code page.
+// POSIX the system encoding is UTF-8 as well, on Windows the ANSI code page
+// (see textFileBytes for the texts it cannot hold).
 //
 // The program's own files are never written in place: a new file is written
 // whole beside the target and renamed over it, so that a failure leaves the
@@ -23,15 +24,30 @@ namespace sorvane::platform {
 // Outcome of a file operation: empty on success, otherwise the system's reason.
 using FileError = std::optional<std::string>;
 
+// The bytes a text file holds for text. On POSIX the text itself. On Windows
+// the text in the ANSI code page where that holds every one of its
+// characters, so that such files stay what every 8-bit reader of them
+// expects; otherwise the text in UTF-8 behind the UTF-8 byte order mark
+// (EF BB BF), which the program's own readers (its settings and its
+// interpreter) take as such. A character is never replaced by '?' (a wildcard
+// in a listing line) or by a look-alike of another name.
+std::string textFileBytes(const std::string& text);
+
+// The text (UTF-8) of bytes that a text file holds: the reverse of
+// textFileBytes, and on Windows the ANSI code page for a file without the
+// byte order mark.
+std::string textOfFileBytes(const std::string& bytes);
+
 // Replaces the file at path whole with text (line ends already in it), as
-// described above.
+// described above, written as textFileBytes gives it.
 FileError writeTextFile(const std::string& path, const std::string& text);
 
 // The same, and the new file is flushed to the disk before it takes the
 // old one's place.
 FileError replaceTextFileAtomically(const std::string& path, const std::string& text);
 
-// Reads the whole file as text converted from the system encoding to UTF-8.
+// Reads the whole file as text converted from the system encoding to UTF-8
+// (textOfFileBytes).
 // Returns std::nullopt when it cannot be read or is not a regular file (or a
 // link to one); *error gets the reason.
 std::optional<std::string> readTextFile(const std::string& path, std::string* error = nullptr);

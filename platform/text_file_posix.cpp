@@ -338,6 +338,14 @@ void ReplacementFile::close() {
     fd_ = -1;
 }
 
+std::string textFileBytes(const std::string& text) {
+    return text;
+}
+
+std::string textOfFileBytes(const std::string& bytes) {
+    return bytes;
+}
+
 FileError writeTextFile(const std::string& path, const std::string& text) {
     return replaceWhole(path, text, false);
 }

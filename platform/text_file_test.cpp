@@ -32,6 +32,47 @@ TEST(TextFile, WritesBytesAsGivenAndReplacesTheFile) {
     EXPECT_EQ(readTextFile(path), "ä b\r\n");
 }
 
+// Texts the ANSI code page cannot hold whole are written in UTF-8 behind its
+// byte order mark, never with '?' or a look-alike in their place; texts it
+// holds are written in it, byte for byte as before.
+TEST(TextFile, KeepsEveryCharacterOfTheText) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string bytes; // on disk
+    };
+    const std::string mark = "\xEF\xBB\xBF";
+#ifdef _WIN32
+    ASSERT_EQ(GetACP(), 1252u);
+    const Case cases[] = {
+        {"ASCII", "dir \"C:\\x\" /O:G\r\n", "dir \"C:\\x\" /O:G\r\n"},
+        {"the code page's own letters", "My F\xC3\xB6lder \xC3\xB1\r\n", "My F\xF6lder \xF1\r\n"},
+        {"letters the code page lacks", "My F\xC3\xB6lder \xC3\xB1 \xE6\x9D\xB1\xE4\xBA\xAC\r\n",
+         mark + "My F\xC3\xB6lder \xC3\xB1 \xE6\x9D\xB1\xE4\xBA\xAC\r\n"},
+        {"a letter with only a look-alike in it", "Gy\xC5\x91r", mark + "Gy\xC5\x91r"},
+        {"a text that would begin like the mark", "\xC3\xAF\xC2\xBB\xC2\xBF x",
+         mark + "\xC3\xAF\xC2\xBB\xC2\xBF x"},
+        {"a text beginning with the mark itself", mark + "x", mark + mark + "x"},
+        {"nothing", "", ""},
+    };
+#else
+    const Case cases[] = {
+        {"UTF-8 as it is", "My F\xC3\xB6lder \xC3\xB1 \xE6\x9D\xB1\xE4\xBA\xAC\r\n",
+         "My F\xC3\xB6lder \xC3\xB1 \xE6\x9D\xB1\xE4\xBA\xAC\r\n"},
+        {"a mark stays text", mark + "x", mark + "x"},
+    };
+#endif
+    test::TempDir dir;
+    auto path = (dir / "f.txt").string();
+    for (const Case& c : cases) {
+        EXPECT_EQ(textFileBytes(c.text), c.bytes) << c.name;
+        EXPECT_EQ(textOfFileBytes(c.bytes), c.text) << c.name;
+        ASSERT_EQ(writeTextFile(path, c.text), std::nullopt) << c.name;
+        EXPECT_EQ(test::readFile(path), c.bytes) << c.name;
+        EXPECT_EQ(readTextFile(path), c.text) << c.name;
+    }
+}
+
 TEST(TextFile, AtomicReplaceLeavesNoTemporaryAndKeepsTheOldFileOnFailure) {
     test::TempDir dir;
     auto path = (dir / "settings.ini").string();

@@ -9,13 +9,32 @@
 namespace sorvane::platform {
 namespace {
 
-// Files hold 8-bit text in the ANSI code page.
-std::string toAnsi(const std::string& utf8) {
-    return win::narrow(win::widen(utf8), CP_ACP);
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+} // namespace
+
+std::string textFileBytes(const std::string& text) {
+    // Exactly in the ANSI code page when converting back gives the very same
+    // characters: that fails both for the '?' put in for a character the code
+    // page lacks and for its "best fit" look-alikes (a plain "o" for an "o"
+    // with a double acute). A text whose bytes would begin like the mark
+    // takes the marked form too.
+    const std::wstring wide = win::widen(text);
+    std::string ansi = win::narrow(wide, CP_ACP);
+    if (win::widen(ansi, CP_ACP) == wide && !ansi.starts_with(kUtf8Mark)) {
+        return ansi;
+    }
+    return kUtf8Mark + text;
 }
-std::string fromAnsi(const std::string& ansi) {
-    return win::narrow(win::widen(ansi, CP_ACP));
+
+std::string textOfFileBytes(const std::string& bytes) {
+    if (bytes.starts_with(kUtf8Mark)) {
+        return bytes.substr(sizeof kUtf8Mark - 1);
+    }
+    return win::narrow(win::widen(bytes, CP_ACP));
 }
+
+namespace {
 
 FileError writeHandle(HANDLE file, const std::string& bytes) {
     DWORD written = 0;
@@ -57,7 +76,7 @@ FileError replaceTextFileAtomically(const std::string& path, const std::string& 
         return win::lastErrorText(ERROR_ACCESS_DENIED);
     }
     std::wstring temporary = target + L".new";
-    if (FileError error = writeWhole(temporary, toAnsi(text), true)) {
+    if (FileError error = writeWhole(temporary, textFileBytes(text), true)) {
         DeleteFileW(temporary.c_str());
         return error;
     }
@@ -100,7 +119,7 @@ std::optional<std::string> readTextFile(const std::string& path, std::string* er
         bytes.append(buffer, got);
     }
     CloseHandle(file);
-    return fromAnsi(bytes);
+    return textOfFileBytes(bytes);
 }
 
 // Who owns a file and who may change it is not asked on Windows: a program

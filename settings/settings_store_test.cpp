@@ -61,6 +61,44 @@ TEST_F(SettingsStore, SavedSettingsLoadBackAndResetRemovesThem) {
     resetSettings(); // nothing to remove is no failure
 }
 
+// A viewer whose path needs more than ASCII comes back as it was saved. On
+// Windows a file that the ANSI code page holds is written in it, as before;
+// one it cannot hold is UTF-8 behind the byte order mark, never '?'.
+TEST_F(SettingsStore, ViewersWithAnyLettersLoadBackAsSaved) {
+    struct Case {
+        const char* viewer;
+        bool inAnsi;
+    };
+    // "C:\Tools ñ\view.exe" and "C:\東京 Földer\view.exe /p".
+    const Case cases[] = {
+        {"C:\\Tools \xC3\xB1\\view.exe", true},
+        {"C:\\\xE6\x9D\xB1\xE4\xBA\xAC F\xC3\xB6lder\\view.exe /p", false},
+    };
+    for (const Case& c : cases) {
+        Settings saved = startup();
+        saved.viewers.push_back(c.viewer);
+        saved.selectedViewer = 4;
+        ASSERT_EQ(saveSettings(saved), std::nullopt) << c.viewer;
+        const std::string bytes = test::readFile(ini());
+#ifdef _WIN32
+        const std::string mark = "\xEF\xBB\xBF";
+        EXPECT_EQ(bytes.starts_with(mark), !c.inAnsi) << c.viewer;
+        if (c.inAnsi) {
+            EXPECT_EQ(bytes.find('\xC3'), std::string::npos) << c.viewer;
+            EXPECT_NE(bytes.find("Tools \xF1"), std::string::npos) << c.viewer;
+        } else {
+            EXPECT_EQ(bytes, mark + writeSettingsText(saved));
+        }
+#else
+        EXPECT_EQ(bytes, writeSettingsText(saved));
+#endif
+        EXPECT_EQ(bytes.find('?'), std::string::npos) << c.viewer;
+        const Settings loaded = loadSettings(startup());
+        EXPECT_EQ(loaded.viewers, saved.viewers) << c.viewer;
+        EXPECT_EQ(loaded.selectedViewer, 4) << c.viewer;
+    }
+}
+
 TEST_F(SettingsStore, ASaveThatCannotBeWrittenSaysWhyAndKeepsTheOldFile) {
     test::writeFile(ini(), "old");
     platform::setProgramDirectoryForTesting((programDir / "gone").string());

@@ -7,10 +7,14 @@ namespace {
 
 using platform::trimBlanks;
 
-// A viewer may be named the Windows way or the POSIX way on either system
-// (Windows takes '/' as well).
+// The separator before a viewer's file name: the backslash, and on POSIX the
+// slash as well. On Windows a slash begins a viewer's option ("write.exe /p").
 bool isPathSeparator(char c) {
+#ifdef _WIN32
+    return c == '\\';
+#else
     return c == '\\' || c == '/';
+#endif
 }
 
 } // namespace

@@ -24,8 +24,9 @@ inline constexpr std::array<const char*, 4> kStartupViewers{"notepad.exe", "word
 inline constexpr int kFirstCustomViewer = 4;
 
 // The characters after the last path separator of the viewer text (a
-// backslash, and on POSIX also '/'); the whole text without one, and empty
-// when the text ends with one.
+// backslash, and on POSIX also '/': on Windows a slash begins an option, as
+// in "write.exe /p"); the whole text without one, and empty when the text
+// ends with one.
 std::string fileNamePart(std::string_view viewer);
 
 // "&View with " and the file-name part of the viewer.

@@ -18,8 +18,17 @@ TEST(ViewerRules, ViewCaptionNamesTheFileNamePart) {
         {"C:\\TOOLS\\", "&View with "},
         {"\\", "&View with "},
         {"", "&View with "},
-        {"/usr/bin/less", "&View with less"},
         {"less -N", "&View with less -N"},
+    // A slash names a folder on POSIX; on Windows it begins an option.
+#ifdef _WIN32
+        {"write.exe /p", "&View with write.exe /p"},
+        {"C:\\Tools\\view.exe /a/b", "&View with view.exe /a/b"},
+        {"/usr/bin/less", "&View with /usr/bin/less"},
+#else
+        {"write.exe /p", "&View with p"},
+        {"/usr/bin/less", "&View with less"},
+        {"/opt/tools\\view", "&View with view"},
+#endif
     };
     for (const Case& c : cases) {
         EXPECT_EQ(viewCaptionFor(c.viewer), c.caption) << "viewer: [" << c.viewer << "]";

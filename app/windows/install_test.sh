@@ -2,22 +2,32 @@
 # The Windows program folder under Wine, as a user meets it: installs the
 # build into a folder with blanks, parentheses, "&" and "%" in its name (as if
 # copied there), registers the folder action with install.cmd and reads it
-# back with reg query, starts sorvane.exe on a folder as that action would
-# (a name outside ASCII, so the script goes through the ANSI code page),
-# presses Enter in its window on Xvfb, and finds the folder's listing in
-# PrintDirectory.txt beside the program and the viewer started on it. Then
-# uninstall.cmd takes the action away again. Wine runs in a prefix of the
-# test's own, which is ended and removed at the end.
+# back with reg query, starts that action on a folder the way Explorer does
+# (the shell runs the registered command with the folder for "%1"), on a
+# folder whose name holds blanks, "&", "%", "^", "!" and letters outside the
+# ANSI code page, presses Enter in the window on Xvfb, and finds the folder's
+# own listing in PrintDirectory.txt beside the program and the viewer (in a
+# folder of such a name too) started on it. Then uninstall.cmd takes the
+# action away again. Wine runs in a prefix of the test's own, made by
+# tools/wine-prefix.sh, which is ended and removed at the end.
 #
-#   install_test.sh BUILD_DIR VIEWER_STAND_IN
+#   install_test.sh BUILD_DIR VIEWER_STAND_IN SHELL_VERB KEY TITLE COMMAND
 #
 # VIEWER_STAND_IN is a Windows program that records how it was started
-# (into "<its path>.args"); it is installed as the custom viewer.
+# (into "<its path>.args"); it is installed as the custom viewer. SHELL_VERB
+# starts a registered verb on a folder as Explorer does. KEY, TITLE and
+# COMMAND are the folder action as app/windows/folder_action.cmake defines
+# it (PROGRAM in COMMAND for the path of sorvane.exe).
 set -euo pipefail
 build=$1
 recorder=$2
+shell_verb=$3
+key=$4
+title=$5
+command_template=$6
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-for tool in wine wineserver winepath wineboot xvfb-run xdotool; do
+for tool in wine wineserver winepath wineboot Xvfb xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "install_test: $tool is missing" >&2
         exit 1
@@ -31,10 +41,15 @@ export TMPDIR="$tmp/tmp"
 # Wine takes its code pages from the locale: the ANSI one is then 1252.
 export LC_ALL=C.UTF-8
 export WINEPREFIX="$tmp/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+xvfb_pid=
 cleanup() {
     if [ -d "$WINEPREFIX" ]; then
         wineserver -k 2>/dev/null || true
         wineserver -w 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
     fi
     rm -rf "$tmp"
 }
@@ -63,41 +78,71 @@ for file in sorvane.exe sorvane-cmd.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll li
     [ -s "$program_dir/$file" ] || fail "$file is not in the program folder"
 done
 
-env -u DISPLAY wineboot -i >/dev/null 2>&1
+env -u DISPLAY "$here/../../tools/wine-prefix.sh" >/dev/null 2>&1
 win_program_dir=$(winepath -w "$program_dir")
-key='HKCU\Software\Classes\Directory\shell\Sorvane'
 
 # Started from its own folder, as a double click in Explorer does.
 (cd "$program_dir" && env -u DISPLAY wine cmd /c install.cmd >/dev/null)
 command=$(env -u DISPLAY wine reg query "$key\\command" /ve | tr -d '\r' |
     sed -n 's/^ *(Default) *REG_SZ *//p')
-[ "$command" = "\"$win_program_dir\\sorvane.exe\" \"%1\"" ] ||
+# The template with the installed program for PROGRAM (split, since "&" in a
+# replacement stands for the match in bash).
+expected="${command_template%%PROGRAM*}$win_program_dir\\sorvane.exe${command_template#*PROGRAM}"
+[ "$command" = "$expected" ] ||
     fail "the folder action runs [$command]"
-env -u DISPLAY wine reg query "$key" /ve | tr -d '\r' | grep -q 'REG_SZ *Print Directory Listing$' ||
-    fail "the folder action is not called \"Print Directory Listing\""
+[ "$command_template" = '"PROGRAM" "%1"' ] ||
+    fail "the folder action is not the program on the one folder: [$command_template]"
+env -u DISPLAY wine reg query "$key" /ve | tr -d '\r' | grep -q "REG_SZ *$title\$" ||
+    fail "the folder action is not called \"$title\""
 
-folder="$tmp/Tom's Bücher"
+# Moved to a folder without "%" and registered again, as a user does after
+# moving it: the shell reads the registered command's "%%" as "%" and drops
+# the "%" before anything else it does not know, so a program path with a
+# "%" (registered as it is) is not found when Explorer starts the action.
+moved_dir="$tmp/Program Files (x86) & Co/Sorvane (moved)"
+mv "$program_dir" "$moved_dir"
+program_dir=$moved_dir
+win_program_dir=$(winepath -w "$program_dir")
+(cd "$program_dir" && env -u DISPLAY wine cmd /c install.cmd >/dev/null)
+command=$(env -u DISPLAY wine reg query "$key\\command" /ve | tr -d '\r' |
+    sed -n 's/^ *(Default) *REG_SZ *//p')
+[ "$command" = "\"$win_program_dir\\sorvane.exe\" \"%1\"" ] ||
+    fail "the folder action runs [$command] after the move"
+
+# Blanks, "&", "%", "^", "!" and "東京", which code page 1252 cannot hold.
+folder="$tmp/Tom's 100% & ^up! Földer ñ 東京"
 mkdir -p "$folder/Sub folder"
 echo "one" >"$folder/alpha.txt"
 echo "two" >"$folder/Beta notes.md"
 win_folder=$(winepath -w "$folder")
 
 # The stand-in viewer, selected as the fifth entry of the viewer list, with
-# every other option at its default.
-cp "$recorder" "$tmp/viewer.exe"
-win_viewer=$(winepath -w "$tmp/viewer.exe")
-printf '\r\n\r\n\r\n\r\n\r\n 1 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\nTrue\r\nFalse\r\n 4 \r\n%s\r\n' \
-    "$win_viewer" >"$program_dir/sorvane.ini"
+# every other option at its default: a settings file in UTF-8 behind the byte
+# order mark, as the program writes one that the ANSI code page cannot hold.
+mark=$'\xEF\xBB\xBF'
+mkdir "$tmp/Tools 東京"
+viewer="$tmp/Tools 東京/viewer.exe"
+cp "$recorder" "$viewer"
+win_viewer=$(winepath -w "$viewer")
+printf '%s\r\n\r\n\r\n\r\n\r\n 1 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n 0 \r\nTrue\r\nFalse\r\n 4 \r\n%s\r\n' \
+    "$mark" "$win_viewer" >"$program_dir/sorvane.ini"
 
 # Programs started while Wine's desktop process of the console steps above
 # still runs would get no display: wait until that Wine session has ended.
 wineserver -w
 
-export tmp program_dir win_program_dir win_folder
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+export tmp program_dir win_folder viewer shell_verb
+# An X server of the test's own: Xvfb picks a free display and writes its
+# number to fd 3 (no race with other servers started at the same time).
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+wait_for 100 test -s "$tmp/display" || fail "Xvfb did not start"
+DISPLAY=":$(tr -d '\n' <"$tmp/display")" bash -c '
     set -euo pipefail
-    # As Explorer would: the registered command with %1 replaced by the folder.
-    wine "$win_program_dir\\sorvane.exe" "$win_folder" >"$tmp/sorvane.out" 2>&1 &
+    # As Explorer does: the shell runs the registered command with %1
+    # replaced by the folder.
+    wine "$shell_verb" Sorvane "$win_folder" >"$tmp/sorvane.out" 2>&1 ||
+        { echo "install_test: the folder action did not start: $(cat "$tmp/sorvane.out")" >&2; exit 1; }
     window=$(timeout 120 xdotool search --sync --name "^Sorvane - " | head -n 1)
     [ -n "$window" ] || { echo "install_test: no Sorvane window appeared" >&2; exit 1; }
     [ "$(xdotool getwindowname "$window")" = "Sorvane - $win_folder" ] ||
@@ -105,7 +150,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     xdotool windowfocus --sync "$window"
     xdotool key --clearmodifiers Return
     for _ in $(seq 600); do
-        [ -s "$tmp/viewer.exe.args" ] && grep -q "alpha.txt" "$program_dir/PrintDirectory.txt" &&
+        [ -s "$viewer.args" ] && grep -q "alpha.txt" "$program_dir/PrintDirectory.txt" &&
             exit 0
         sleep 0.1
     done
@@ -117,10 +162,17 @@ wineserver -k 2>/dev/null || true
 listing=$(tr -d '\r' <"$program_dir/PrintDirectory.txt")
 grep -qi "beta notes.md" <<<"$listing" || fail "the listing lacks a file: $listing"
 grep -qi "sub folder" <<<"$listing" || fail "the listing lacks the subfolder: $listing"
-iconv -f CP1252 -t UTF-8 "$program_dir/SoRvAnE.bat" | grep -qF "dir \"$win_folder\"" ||
-    fail "the script lists another folder"
-tr -d '\r' <"$tmp/viewer.exe.args" | grep -qxF "$win_program_dir\\PrintDirectory.txt" ||
-    fail "the viewer was started as $(cat "$tmp/viewer.exe.args")"
+# The script holds the folder whole, in UTF-8 behind the mark
+script=$(cat "$program_dir/SoRvAnE.bat")
+[ "$(head -c 3 "$program_dir/SoRvAnE.bat")" = "$mark" ] || fail "the script is not marked as UTF-8"
+# (a script doubles each "%").
+grep -qF "dir \"${win_folder//%/%%}\"" <<<"$script" || fail "the script lists another folder: $script"
+tr -d '\r' <"$viewer.args" | grep -qxF "$win_program_dir\\PrintDirectory.txt" ||
+    fail "the viewer was started as $(cat "$viewer.args")"
+# The settings saved by OK keep the viewer whole.
+settings=$(cat "$program_dir/sorvane.ini")
+[ "$(head -c 3 "$program_dir/sorvane.ini")" = "$mark" ] && grep -qxF "$win_viewer"$'\r' <<<"$settings" ||
+    fail "the settings lost the viewer: $settings"
 
 (cd "$program_dir" && env -u DISPLAY wine cmd /c uninstall.cmd >/dev/null)
 if env -u DISPLAY wine reg query "$key" >/dev/null 2>&1; then

@@ -30,7 +30,7 @@ long readFrom(int fd, char* buffer, std::size_t size);
 bool rewindFile(int fd);
 void closeFile(int fd);
 // The program's UTF-8 for bytes that a text file holds (on Windows written in
-// the ANSI code page).
+// the ANSI code page, or in UTF-8 behind its byte order mark).
 std::string textFromFile(std::string_view bytes);
 // The system's text for the last failure of one of these.
 std::string lastFileError();

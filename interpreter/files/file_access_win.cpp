@@ -1,5 +1,6 @@
 #include "interpreter/files/file_access.h"
 #include "interpreter/files/system_path_win.h"
+#include "platform/text_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -100,7 +101,7 @@ void closeFile(int fd) {
 }
 
 std::string textFromFile(std::string_view bytes) {
-    return platform::win::narrow(platform::win::widen(std::string(bytes), CP_ACP));
+    return platform::textOfFileBytes(std::string(bytes));
 }
 
 std::string lastFileError() {

@@ -7,6 +7,7 @@
 #include "engine/listing_script_text.h"
 #include "interpreter/script/text.h"
 #include "platform/text.h"
+#include "platform/text_file.h"
 #include "platform/unicode.h"
 #include "platform/windows_text.h"
 #include "testing/cmd_test_support.h"
@@ -438,44 +439,67 @@ TEST(WindowsListing, ATreeBeyondMaxPathIsListedWhole) {
     EXPECT_NE(run.out.find(" Directory of " + path + "\r\n"), std::string::npos) << run.out;
 }
 
-// The script the program writes for its default options, in the ANSI code
-// page, on a folder whose name needs it: the listing is written, in the ANSI
-// code page with CR LF, and the viewer is started on it.
+// The script the program writes for its default options, as the program
+// writes it, on folders whose names need more than ASCII: one the ANSI code
+// page holds (the script is then in it) and one it cannot hold (the script is
+// then UTF-8 behind its byte order mark), with the viewer in such a folder
+// too. The folder's own contents are listed, in the ANSI code page with CR
+// LF, and the viewer is started on the listing.
 TEST(WindowsListing, RunsTheProgramsDefaultScriptAndStartsTheViewer) {
-    TempDir base;
-    std::string folder = base.str() + "\\B\xC3\xBC" + "cher"; // "Bücher" in UTF-8
-    makeFolder(folder);
-    makeFile(folder + "\\Brief.txt", 12, utc(2022, 2, 2, 14, 30), utc(2022, 2, 3, 0, 0));
-    std::string viewer = base.str() + "\\viewer.exe";
-    ASSERT_TRUE(CopyFileW(widen(RECORD_ARGS_PATH).c_str(), widen(viewer).c_str(), TRUE));
-    std::string listing = base.str() + "\\" + kListingFileName;
+    struct Case {
+        const char* folder;
+        const char* viewerFolder;
+        bool inAnsi; // the script in the ANSI code page, without a mark
+    };
+    // "Bücher", and "My Földer ñ 東京" with the viewer in "Tools 東".
+    const Case cases[] = {
+        {"B\xC3\xBC\x63her", "Tools", true},
+        {"My F\xC3\xB6lder \xC3\xB1 \xE6\x9D\xB1\xE4\xBA\xAC", "Tools \xE6\x9D\xB1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TempDir base;
+        std::string folder = base.str() + "\\" + c.folder;
+        makeFolder(folder);
+        makeFile(folder + "\\Brief.txt", 12, utc(2022, 2, 2, 14, 30), utc(2022, 2, 3, 0, 0));
+        makeFolder(base.str() + "\\" + c.viewerFolder);
+        std::string viewer = base.str() + "\\" + c.viewerFolder + "\\viewer.exe";
+        ASSERT_TRUE(CopyFileW(widen(RECORD_ARGS_PATH).c_str(), widen(viewer).c_str(), TRUE));
+        std::string listing = base.str() + "\\" + kListingFileName;
 
-    ListingOptions options;
-    options.textDirectory = folder + "\\*.*";
-    std::string dirLine = buildDirLine(options, 0);
-    ASSERT_NE(dirLine.find("/V /L"), std::string::npos) << dirLine;
-    std::string script =
-        viewModeScript(dirLine, viewer, listing, [](const std::string&) { return true; });
-    RunResult run = testing::runScript(base, platform::win::narrow(widen(script), CP_ACP), {});
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.exitCode, 0);
+        ListingOptions options;
+        options.textDirectory = folder + "\\*.*";
+        std::string dirLine = buildDirLine(options, 0);
+        ASSERT_NE(dirLine.find("/V /L"), std::string::npos) << dirLine;
+        std::string script =
+            viewModeScript(dirLine, viewer, listing, [](const std::string&) { return true; });
+        std::string bytes = platform::textFileBytes(script);
+        EXPECT_EQ(bytes == platform::win::narrow(widen(script), CP_ACP), c.inAnsi);
+        RunResult run = testing::runScript(base, bytes, {});
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.exitCode, 0);
 
-    std::string written = readUtf8(listing);
-    // The listed folder as written, the names in it in lower case (/L).
-    std::string ansiFolder = platform::win::narrow(widen(folder), CP_ACP);
-    EXPECT_NE(written.find(" Directory of " + ansiFolder + "\r\n"), std::string::npos) << written;
-    EXPECT_NE(
-        written.find("                12  02/03/2022  ----A  " + ansiFolder + "\\brief.txt\r\n"),
-        std::string::npos)
-        << written;
-    EXPECT_NE(written.find("               1 File(s)             12 bytes\r\n"), std::string::npos)
-        << written;
+        std::string written = readUtf8(listing);
+        // The listed folder, in the ANSI code page as the listing is written,
+        // and the names in it in lower case (/L).
+        std::string ansiFolder = platform::win::narrow(widen(folder), CP_ACP);
+        EXPECT_NE(written.find(" Directory of " + ansiFolder + "\r\n"), std::string::npos)
+            << written;
+        EXPECT_NE(written.find("                12  02/03/2022  ----A  " + ansiFolder +
+                               "\\brief.txt\r\n"),
+                  std::string::npos)
+            << written;
+        EXPECT_NE(written.find("               1 File(s)             12 bytes\r\n"),
+                  std::string::npos)
+            << written;
 
-    ASSERT_TRUE(test::waitForFile(std::filesystem::path(platform::win::widen(viewer + ".args"))))
-        << "the viewer was not started";
-    std::string started = readUtf8(viewer + ".args");
-    // Shown as the viewer chooses: start asks for no window state.
-    EXPECT_EQ(started, viewer + "\n" + listing + "\nshow=-1\n");
+        ASSERT_TRUE(
+            test::waitForFile(std::filesystem::path(platform::win::widen(viewer + ".args"))))
+            << "the viewer was not started";
+        std::string started = readUtf8(viewer + ".args");
+        // Shown as the viewer chooses: start asks for no window state.
+        EXPECT_EQ(started, viewer + "\n" + listing + "\nshow=-1\n");
+    }
 }
 
 } // namespace
