@@ -110,6 +110,15 @@ int collateNames(std::string_view a, std::string_view b) {
     return r == CSTR_EQUAL ? 0 : compareBytes(a, b);
 }
 
+NamePrefix namePrefix(std::string_view, std::size_t) {
+    // The system's order gives no weights: every comparison asks it.
+    return NamePrefix();
+}
+
+std::size_t sameWeights(std::string_view, std::string_view) {
+    return 0;
+}
+
 int compareNames(std::string_view a, std::string_view b) {
     int r = collateNames(a, b);
     return r != 0 ? r : compareBytes(a, b);
