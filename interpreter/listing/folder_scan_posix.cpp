@@ -372,10 +372,7 @@ void FolderScanner::lookAt(const NameBatch& batch, std::size_t begin, std::size_
             attributes |= kArchive;
         }
         entry.attributes = static_cast<std::uint8_t>(attributes);
-        one.passes = options_.attributeSwitch
-                         ? (attributes & options_.required) == options_.required &&
-                               (attributes & options_.excluded) == 0
-                         : (attributes & (kHidden | kSystem)) == 0;
+        one.passes = passesAttributeFilter(options_, attributes);
     }
 }
 
