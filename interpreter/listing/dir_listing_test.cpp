@@ -5,13 +5,13 @@
 #include "platform/text.h"
 #include "platform/unicode.h"
 #include "testing/cmd_test_support.h"
+#include "testing/listing_table.h"
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <regex>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -23,8 +23,11 @@ namespace sorvane::cmd {
 namespace {
 
 using test::TempDir;
+using testing::normalise;
 using testing::readFile;
 using testing::RunResult;
+using testing::runTable;
+using testing::ScriptCase;
 
 // Seconds since the epoch of a UTC date and time.
 time_t utc(int year, int month, int day, int hour, int minute, int second = 0) {
@@ -95,70 +98,6 @@ struct Fixture {
         setTimes(base.str(), utc(2020, 4, 4, 4, 4), kFuture);
     }
 };
-
-// Volume lines and free bytes differ from machine to machine: checked by
-// pattern, then replaced by fixed texts. The fixture's path becomes ROOT.
-std::string normalise(std::string text, const std::string& root) {
-    for (const std::string& path : {root, platform::toLowerCase(root)}) {
-        text = platform::replaceAll(std::move(text), path, "ROOT");
-    }
-    static const std::regex volume(R"( Volume on /.*(?: has no label\.| is .+))");
-    static const std::regex serial(R"( Volume Serial Number is [0-9A-F]{4}-[0-9A-F]{4})");
-    static const std::regex free(R"((.* Dir\(s\) +)[0-9,]+( bytes free))");
-    std::string result;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
-        // The patterns only where they may match: listings run to thousands
-        // of lines.
-        const bool volumeLine = line.rfind(" Volume ", 0) == 0;
-        if (volumeLine && std::regex_match(line, volume)) {
-            line = " Volume on VOLUME";
-        } else if (volumeLine && std::regex_match(line, serial)) {
-            line = " Volume Serial Number is XXXX-XXXX";
-        } else if (line.find(" bytes free") != std::string::npos) {
-            line = std::regex_replace(line, free, "$1FREE$2");
-        }
-        result += line;
-        if (end == std::string::npos) {
-            break;
-        }
-        result += '\n';
-        start = end + 1;
-    }
-    return result;
-}
-
-struct ScriptCase {
-    const char* name;
-    const char* script; // ROOT stands for the fixture, OUT for the listing file
-    const char* listing;
-    const char* problems; // standard error, "" for none
-};
-
-void runTable(const Fixture& fixture, const std::vector<ScriptCase>& cases) {
-    for (const ScriptCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir work;
-        std::string out = work / "PrintDirectory.txt";
-        std::string script =
-            platform::replaceAll(platform::replaceAll(c.script, "ROOT", fixture.root), "OUT", out);
-        RunResult run = testing::runScript(work, script);
-        std::string listing =
-            std::string(c.script).find("OUT") != std::string::npos ? readFile(out) : run.out;
-        EXPECT_EQ(normalise(listing, fixture.root), c.listing) << "script: " << script;
-        EXPECT_EQ(normalise(run.err, fixture.root), c.problems) << "script: " << script;
-        EXPECT_EQ(run.exitCode, std::string(c.problems).empty() ? 0 : 1);
-        if (const char* dump = std::getenv("SORVANE_CMD_DUMP")) {
-            std::string text = testing::readFile(dump);
-            text += std::string("    {\"") + c.name + "\",\n     R\"(" + c.script +
-                    ")\",\n     R\"(" + normalise(listing, fixture.root) + ")\",\n     R\"(" +
-                    normalise(run.err, fixture.root) + ")\"},\n";
-            testing::writeFile(dump, text);
-        }
-    }
-}
 
 const std::vector<ScriptCase> kListingCases = {
     {"no switches: name order, hidden entries left out", R"(dir "ROOT")",
@@ -1129,7 +1068,7 @@ TEST(DirListing, AHugeSizeKeepsABlankBeforeIt) {
 
 TEST(DirListing, ScriptsGiveTheirListings) {
     Fixture fixture;
-    runTable(fixture, kListingCases);
+    runTable(fixture.root, kListingCases);
 }
 
 } // namespace

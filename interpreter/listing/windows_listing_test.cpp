@@ -11,10 +11,10 @@
 #include "platform/unicode.h"
 #include "platform/windows_text.h"
 #include "testing/cmd_test_support.h"
+#include "testing/listing_table.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <regex>
 
 namespace sorvane::cmd {
 namespace {
@@ -29,7 +29,10 @@ void writeUtf8(const std::string& path, const std::string& bytes) {
 
 using platform::win::widen;
 using test::TempDir;
+using testing::normalise;
 using testing::RunResult;
+using testing::runTable;
+using testing::ScriptCase;
 
 // A FILETIME of a UTC date and time.
 FILETIME utc(int year, int month, int day, int hour, int minute, int second = 0) {
@@ -103,78 +106,6 @@ struct Fixture {
         setTimes(base.str(), utc(2020, 4, 4, 4, 4), kFuture);
     }
 };
-
-// The volume lines and free bytes differ from machine to machine: checked
-// by pattern, then replaced by fixed texts. The fixture's path becomes ROOT;
-// lines end in CR LF in the file and in LF here.
-std::string normalise(std::string text, const std::string& root) {
-    for (const std::string& path : {root, platform::toLowerCase(root)}) {
-        std::size_t at;
-        while ((at = text.find(path)) != std::string::npos) {
-            text.replace(at, path.size(), "ROOT");
-        }
-    }
-    static const std::regex volume(R"( Volume in drive \S+(?: has no label\.| is .+))");
-    static const std::regex serial(R"( Volume Serial Number is [0-9A-F]{4}-[0-9A-F]{4})");
-    static const std::regex free(R"((.* Dir\(s\) +)[0-9,]+( bytes free))");
-    std::string result;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
-        bool crlf = !line.empty() && line.back() == '\r';
-        if (crlf) {
-            line.pop_back();
-        } else if (end != std::string::npos) {
-            line += "<LF without CR>";
-        }
-        if (std::regex_match(line, volume)) {
-            line = " Volume in drive VOLUME";
-        } else if (std::regex_match(line, serial)) {
-            line = " Volume Serial Number is XXXX-XXXX";
-        } else {
-            line = std::regex_replace(line, free, "$1FREE$2");
-        }
-        result += line;
-        if (end == std::string::npos) {
-            break;
-        }
-        result += '\n';
-        start = end + 1;
-    }
-    return result;
-}
-
-struct ScriptCase {
-    const char* name;
-    const char* script; // ROOT stands for the fixture, OUT for the listing file
-    const char* listing;
-    const char* problems; // standard error, "" for none
-};
-
-void runTable(const Fixture& fixture, const std::vector<ScriptCase>& cases) {
-    for (const ScriptCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir work;
-        std::string out = work.str() + "\\PrintDirectory.txt";
-        std::string script =
-            platform::replaceAll(platform::replaceAll(c.script, "ROOT", fixture.root), "OUT", out) +
-            "\r\n";
-        RunResult run = testing::runScript(work, script);
-        std::string listing =
-            std::string(c.script).find("OUT") != std::string::npos ? readUtf8(out) : run.out;
-        EXPECT_EQ(normalise(listing, fixture.root), c.listing) << "script: " << script;
-        EXPECT_EQ(normalise(run.err, fixture.root), c.problems) << "script: " << script;
-        EXPECT_EQ(run.exitCode, std::string(c.problems).empty() ? 0 : 1);
-        if (const char* dump = std::getenv("SORVANE_CMD_DUMP")) {
-            std::string text = readUtf8(dump);
-            text += std::string("    {\"") + c.name + "\",\n     R\"(" + c.script +
-                    ")\",\n     R\"(" + normalise(listing, fixture.root) + ")\",\n     R\"(" +
-                    normalise(run.err, fixture.root) + ")\"},\n";
-            writeUtf8(dump, text);
-        }
-    }
-}
 
 const std::vector<ScriptCase> kListingCases = {
     {"no switches: name order, hidden and system files left out", R"(dir "ROOT")",
@@ -406,7 +337,7 @@ ROOT\zeta\Z.TXT
 
 TEST(WindowsListing, TableOfScripts) {
     Fixture fixture;
-    runTable(fixture, kListingCases);
+    runTable(fixture.root, kListingCases);
 }
 
 // A tree deeper than MAX_PATH: the walk and the headings reach its bottom.
