@@ -2,6 +2,8 @@
 // relative to its parent, however long its path.
 #pragma once
 
+#include "platform/owned_handle.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,35 +17,17 @@ inline constexpr FolderHandle kNoFolder = -1;
 
 void closeFolder(FolderHandle folder);
 
+// How the owner of handles (platform/owned_handle.h) holds an open folder.
+struct FolderTraits {
+    using Handle = FolderHandle;
+    static constexpr FolderHandle none() { return kNoFolder; }
+    static constexpr bool valid(FolderHandle folder) { return folder != kNoFolder; }
+    static void close(FolderHandle folder) { closeFolder(folder); }
+};
+
 // The one owner of an open folder's handle: it closes the folder when it goes,
 // on every path out of a walk (an exception included).
-class OwnedFolder {
-public:
-    OwnedFolder() = default;
-    explicit OwnedFolder(FolderHandle handle) : handle_(handle) {}
-    ~OwnedFolder() { closeFolder(handle_); }
-    OwnedFolder(OwnedFolder&& other) noexcept : handle_(other.release()) {}
-    OwnedFolder& operator=(OwnedFolder&& other) noexcept {
-        if (this != &other) {
-            reset(other.release());
-        }
-        return *this;
-    }
-    OwnedFolder(const OwnedFolder&) = delete;
-    OwnedFolder& operator=(const OwnedFolder&) = delete;
-
-    FolderHandle get() const { return handle_; }
-    bool valid() const { return handle_ != kNoFolder; }
-    // Gives the handle up without closing it.
-    FolderHandle release() { return std::exchange(handle_, kNoFolder); }
-    void reset(FolderHandle handle = kNoFolder) {
-        closeFolder(handle_);
-        handle_ = handle;
-    }
-
-private:
-    FolderHandle handle_ = kNoFolder;
-};
+using OwnedFolder = platform::Owned<FolderTraits>;
 
 struct OpenedFolder {
     OwnedFolder handle;
