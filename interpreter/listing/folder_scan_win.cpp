@@ -4,6 +4,7 @@
 #include "interpreter/listing/folder_scan.h"
 #include "interpreter/script/text.h"
 #include "platform/unicode.h"
+#include "platform/windows_handle.h"
 
 namespace sorvane::cmd {
 namespace {
@@ -48,9 +49,10 @@ void FolderScanner::scan(OpenedFolder folder, const std::string& path, const std
     }
     search += L'*';
     WIN32_FIND_DATAW found{};
-    HANDLE find = FindFirstFileExW(search.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                   nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE) {
+    const platform::UniqueFindHandle find{FindFirstFileExW(search.c_str(), FindExInfoBasic, &found,
+                                                           FindExSearchNameMatch, nullptr,
+                                                           FIND_FIRST_EX_LARGE_FETCH)};
+    if (!find.valid()) {
         DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND) {
             // A drive's root holds no "." or "..": an empty root has nothing.
@@ -120,9 +122,8 @@ void FolderScanner::scan(OpenedFolder folder, const std::string& path, const std
         if (passesAttributeFilter(options_, tested)) {
             result.shown.add(entry, name, std::string_view());
         }
-    } while (FindNextFileW(find, &found));
+    } while (FindNextFileW(find.get(), &found));
     DWORD error = GetLastError();
-    FindClose(find);
     if (error != ERROR_NO_MORE_FILES) {
         result.problems.push_back("Cannot read the directory " + problemPath(path) + ": " +
                                   errorText(static_cast<int>(error)));

@@ -1,4 +1,5 @@
 #include "interpreter/listing/volume.h"
+#include "platform/owned_handle.h"
 
 #include <climits>
 #include <cstdio>
@@ -37,12 +38,12 @@ std::string labelOfDevice(const std::string& source) {
     }
     std::string device = realPath(source);
     const char* folder = "/dev/disk/by-label";
-    DIR* dir = ::opendir(folder);
+    const platform::UniqueDir dir{::opendir(folder)};
     if (!dir) {
         return {};
     }
     std::string label;
-    while (dirent* entry = ::readdir(dir)) {
+    while (dirent* entry = ::readdir(dir.get())) {
         std::string name = entry->d_name;
         if (name == "." || name == "..") {
             continue;
@@ -52,7 +53,6 @@ std::string labelOfDevice(const std::string& source) {
             break;
         }
     }
-    ::closedir(dir);
     return label;
 }
 
