@@ -17,7 +17,6 @@ namespace {
 using test::TempDir;
 using testing::CapturingQueue;
 using testing::Job;
-using testing::readFile;
 using testing::readPrinted;
 using testing::refused;
 using testing::runCommand;
