@@ -70,7 +70,7 @@ std::string CupsQueue::captureDevice(const std::string& backend, const std::stri
     // Arguments: job-id user title copies options [file]; the job's bytes
     // come in the file or on standard input. Run without arguments, the
     // backend names the device it offers.
-    const std::string path = "/usr/lib/cups/backend/" + backend;
+    const std::string path = std::string(kCupsBackendFolder) + "/" + backend;
     files_.push_back(path);
     writeLinuxFile(path, "#!/bin/sh\n"
                          "if [ $# -eq 0 ]; then\n"

@@ -39,6 +39,9 @@ std::string spoolerUnreachable();
 // network.
 bool refused(const RunResult& answer);
 
+// Where the spooler looks for its backends.
+inline constexpr const char* kCupsBackendFolder = "/usr/lib/cups/backend";
+
 // The driver description of the cups-pdf queues.
 inline constexpr const char* kCupsPdfPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
 

@@ -106,7 +106,7 @@ void CapturingQueue::SetUp() {
         capture_ = folder_ / "jobs";
         const std::string backend = "sorvanecapture" + suffix;
         device = cups_->captureDevice(backend, capture_);
-        ASSERT_EQ(::access(("/usr/lib/cups/backend/" + backend).c_str(), X_OK), 0);
+        ASSERT_EQ(::access((std::string(kCupsBackendFolder) + "/" + backend).c_str(), X_OK), 0);
     } else {
         listener_ = std::make_unique<JobListener>();
         ASSERT_NE(listener_->port(), 0) << "no port on 127.0.0.1 to listen on";
