@@ -111,6 +111,6 @@ if(SORVANE_BUILD_TESTS AND TARGET sorvane-cmd)
     # The installer, made by the test (the target "installer"), under Wine.
     add_test(NAME windows_installer_test
              COMMAND bash ${CMAKE_SOURCE_DIR}/app/windows/installer_test.sh ${CMAKE_BINARY_DIR}
-                     $<TARGET_FILE:record_args>)
+                     $<TARGET_FILE:record_args> $<TARGET_FILE:shell_verb>)
     set_tests_properties(windows_installer_test PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
 endif()
