@@ -2,8 +2,10 @@
 # The Windows program folder under Wine, as a user meets it: installs the
 # build into a folder with blanks, parentheses, "&" and "%" in its name (as if
 # copied there), registers the folder action with install.cmd and reads it
-# back with reg query, starts that action on a folder the way Explorer does
-# (the shell runs the registered command with the folder for "%1"), on a
+# back (first in copies of the folder whose names hold "!", "^", "%", "&" and
+# letters outside the ANSI code page, each started through the shell with a
+# stand-in for the program), starts that action on a folder the way Explorer
+# does (the shell runs the registered command with the folder for "%1"), on a
 # folder whose name holds blanks, "&", "%", "^", "!" and letters outside the
 # ANSI code page, presses Enter in the window on Xvfb, and finds the folder's
 # own listing in PrintDirectory.txt beside the program and the viewer (in a
