@@ -7,6 +7,7 @@
 #include "app/creating_notice.h"
 #include "app/test_window.h"
 #include "chooser/choose_directory.h"
+#include "platform/message_box.h"
 #include "widgets/widgets.h"
 
 #include <QAbstractButton>
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolTip>
@@ -93,6 +95,25 @@ void expectWholeCaptions(QWidget* window) {
     EXPECT_GT(checked, 0) << "no captions found";
 }
 
+// Every control of a frame lies inside its border, below the frame's title.
+void expectInsideTheirFrames(QWidget* window) {
+    int checked = 0;
+    for (QGroupBox* frame : window->findChildren<QGroupBox*>()) {
+        const QRect inside = frame->contentsRect();
+        for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isVisibleTo(window)) {
+                continue;
+            }
+            EXPECT_TRUE(inside.contains(child->geometry()))
+                << nameOf(child).toStdString() << " at " << child->y() << ".."
+                << child->geometry().bottom() << " in " << nameOf(frame).toStdString()
+                << " whose border holds " << inside.top() << ".." << inside.bottom();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0) << "no framed controls found";
+}
+
 class Captions : public WindowTest {
 protected:
     void SetUp() override {
@@ -137,6 +158,7 @@ TEST_F(Captions, TheMainWindowWithALongFolderAndViewer) {
                             "another one below it/*.*"));
     chooseViewer(QStringLiteral("gedit --new-window"));
     expectWholeCaptions(window.get());
+    expectInsideTheirFrames(window.get());
     auto* view = qobject_cast<platform::ElidingRadioButton*>(window->optionView);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->text(), QStringLiteral("&View with gedit --new-window"));
@@ -186,6 +208,70 @@ TEST_F(Captions, TheNotice) {
     notice.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&notice));
     expectWholeCaptions(&notice);
+}
+
+// One sans family in every window, the one of the main window, with the sizes
+// and weights each window gives: the notice's and the chooser's 12-point bold
+// headings, the chooser's bold 8.25-point default font.
+TEST_F(Captions, OneSansFamilyInEveryWindow) {
+    const QString family = QFontInfo(window->font()).family();
+    ASSERT_EQ(family.toStdString(),
+              QFontInfo(QFont(QStringLiteral("Arial"))).family().toStdString());
+    auto expectFamily = [&](QWidget* top) {
+        for (QWidget* widget : top->findChildren<QWidget*>()) {
+            if (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)) {
+                EXPECT_EQ(QFontInfo(widget->font()).family().toStdString(), family.toStdString())
+                    << nameOf(widget).toStdString() << " in " << nameOf(top).toStdString();
+            }
+        }
+    };
+    frmCreatingListing notice;
+    expectFamily(&notice);
+    EXPECT_EQ(notice.labelHeading->font().pointSizeF(), 12);
+    EXPECT_TRUE(notice.labelHeading->font().bold());
+
+    window->commandBrowse_Click();
+    auto* chooser = window->findChild<frmChooseDirectory*>();
+    ASSERT_NE(chooser, nullptr);
+    expectFamily(chooser);
+    EXPECT_EQ(chooser->font().pointSizeF(), 8.25);
+    EXPECT_TRUE(chooser->font().bold());
+    EXPECT_EQ(chooser->labelHeading->font().pointSizeF(), 12);
+    EXPECT_TRUE(chooser->labelHeading->font().bold());
+
+    QMessageBox box;
+    platform::prepareMessageBox(box, QStringLiteral("Restore options to the default list?"),
+                                QStringLiteral("Sorvane - Reset Options to Defaults?"),
+                                platform::MessageButtons::YesNo);
+    expectFamily(&box);
+}
+
+// A message box is as wide as its title needs in a bold title bar beside the
+// window's icon and three buttons: the Defaults question's long title too.
+TEST_F(Captions, MessageBoxesShowTheirWholeTitle) {
+    for (const QString& title :
+         {QStringLiteral("Sorvane - Reset Options to Defaults?"),
+          QStringLiteral("Sorvane - Reset Sorvane Viewers?"), platform::messageTitle()}) {
+        QMessageBox box;
+        platform::prepareMessageBox(box, QStringLiteral("Restore options to the default list?"),
+                                    title, platform::MessageButtons::YesNo);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        QFont bold = box.font();
+        bold.setBold(true);
+        const int titleBar = 4 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        EXPECT_GE(box.width(), QFontMetrics(bold).horizontalAdvance(title) + titleBar)
+            << title.toStdString();
+        box.hide();
+    }
+}
+
+// The notice shows the program's own icon, as the main window does.
+TEST_F(Captions, TheNoticeShowsTheProgramsIcon) {
+    frmCreatingListing notice;
+    const QImage own = window->windowIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(own.isNull());
+    EXPECT_EQ(notice.windowIcon().pixmap(32, 32).toImage(), own);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
@@ -19,6 +20,8 @@ frmCreatingListing::frmCreatingListing(QWidget* parent)
     setWindowTitle(QStringLiteral("Sorvane"));
     // A notice: it must not take the focus from the window the user works in.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowIcon(QIcon(picture(QStringLiteral(":/sorvane/icon.png"), 32, 32)));
+    setFont(platform::sansFont(platform::kWindowPointSize));
     platform::setFixedOuterSizeTwips(this, 3900, 1290);
 
     labelHeading = new QLabel(QStringLiteral("Sorvane - Creating Listing"), this);

@@ -179,6 +179,29 @@ TEST_F(ListingScriptTest, TildeListsTheHomeFolder) {
         ::unsetenv("HOME");
     }
 }
+
+// "~root" where a folder of that name exists is that folder, not root's home;
+// beside it, "~root/" of a folder that is not there still is root's home.
+TEST_F(ListingScriptTest, AFolderNamedLikeAHomeFolderWinsWhereItExists) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    test::TempDir here;
+    std::filesystem::create_directory(here / "~root");
+    std::filesystem::current_path(here.path());
+    Actions actions;
+    ListingOptions options;
+    options.optionView = false;
+    options.optionPrintWithoutViewing = true;
+    options.textDirectory = "~root/*.txt";
+    actions.makeListing(options, 0, "notepad.exe");
+    const std::string ownFolder = script();
+    std::filesystem::remove(here / "~root");
+    actions.makeListing(options, 0, "notepad.exe");
+    const std::string rootsHome = script();
+    std::filesystem::current_path(before);
+    takeShownMessages();
+    EXPECT_EQ(ownFolder, "dir \"~root/*.txt\" /O:G  /V /L   > lpt1:\r\n");
+    EXPECT_EQ(rootsHome.find("~root"), std::string::npos) << rootsHome;
+}
 #endif
 
 TEST_F(ListingScriptTest, UnsafeDirectoryTextIsRefusedAndNothingIsWritten) {

@@ -8,12 +8,21 @@
 #include "resources/resources.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // The toolkit gets the program's name only: it would take arguments such
+    // as "-reverse" or "-display x" for itself and out of the directory text.
+    static char programName[] = "sorvane";
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
+    QApplication app(toolkitArgc, toolkitArgv);
     sorvane::initResources();
+    // Every window of the program shows its icon, dialogs of the toolkit too.
+    QApplication::setWindowIcon(
+        QIcon(sorvane::picture(QStringLiteral(":/sorvane/icon.png"), 32, 32)));
 
     // The whole argument text is the directory to list.
     const std::vector<std::string> arguments = sorvane::platform::programArguments(argc, argv);

@@ -83,7 +83,7 @@ frmSorvane::frmSorvane(QWidget* parent)
     setWindowIcon(QIcon(picture(QStringLiteral(":/sorvane/icon.png"), 32, 32)));
     platform::setFixedOuterSizeTwips(this, 9540, 4905);
     QFont base = font();
-    base.setFamily(QStringLiteral("Arial"));
+    base.setFamily(platform::sansFamily());
     base.setPointSizeF(8.25);
     setFont(base);
 
@@ -102,6 +102,7 @@ frmSorvane::frmSorvane(QWidget* parent)
             &frmSorvane::commandSpecifyViewer_Click);
     connect(Command1, &QPushButton::clicked, this, &frmSorvane::Command1_Click);
     connect(commandRefresh, &QPushButton::clicked, this, &frmSorvane::commandRefresh_Click);
+    platform::describeForScreenReaders(this);
 }
 
 frmSorvane::~frmSorvane() = default;
@@ -158,7 +159,7 @@ void frmSorvane::buildLeftColumn() {
     Frame4 = new QGroupBox(QStringLiteral("Viewing and Printing ..."), this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     Frame4->setFont(bold);
-    Frame4->setGeometry(8, 98, 292, 92);
+    Frame4->setGeometry(8, 98, 292, 96);
 
     optionView = new platform::ElidingRadioButton(QStringLiteral("&View with"), Frame4);
     optionView->setObjectName(QStringLiteral("optionView"));
@@ -180,27 +181,27 @@ void frmSorvane::buildLeftColumn() {
     Image1->setFont(regular);
     Image1->setPixmap(picture(QStringLiteral(":/sorvane/picture.png"), 24, 24));
     Image1->setEnabled(false);
-    Image1->setGeometry(14, 64, 24, 24);
+    Image1->setGeometry(14, 66, 24, 24);
 
     commandViewPreviousReport = new QPushButton(QStringLiteral("View Pre&vious Report"), Frame4);
     commandViewPreviousReport->setObjectName(QStringLiteral("commandViewPreviousReport"));
     commandViewPreviousReport->setFont(regular);
     commandViewPreviousReport->setToolTip(
         QStringLiteral("Send the previous Directory Listing to your Viewer"));
-    commandViewPreviousReport->setGeometry(162, 14, 122, 24);
+    commandViewPreviousReport->setGeometry(162, 18, 122, 24);
 
     commandPrintPreviousReport = new QPushButton(QStringLiteral("Print Previ&ous Report"), Frame4);
     commandPrintPreviousReport->setObjectName(QStringLiteral("commandPrintPreviousReport"));
     commandPrintPreviousReport->setFont(regular);
     commandPrintPreviousReport->setToolTip(
         QStringLiteral("Send the previous Directory Listing to your Printer"));
-    commandPrintPreviousReport->setGeometry(162, 39, 122, 24);
+    commandPrintPreviousReport->setGeometry(162, 43, 122, 24);
 
     commandSpecifyViewer = new QPushButton(QStringLiteral("C&hange Viewer ..."), Frame4);
     commandSpecifyViewer->setObjectName(QStringLiteral("commandSpecifyViewer"));
     commandSpecifyViewer->setFont(regular);
     commandSpecifyViewer->setToolTip(QStringLiteral("Change your default Viewer for Sorvane"));
-    commandSpecifyViewer->setGeometry(162, 64, 122, 24);
+    commandSpecifyViewer->setGeometry(162, 68, 122, 24);
 
     Label3 = new QLabel(kTips, this);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -210,7 +211,7 @@ void frmSorvane::buildLeftColumn() {
     small.setPointSizeF(7.5);
     Label3->setFont(small);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label3->setGeometry(8, 194, 292, 72);
+    Label3->setGeometry(8, 198, 292, 68);
 
     Command1 = new QPushButton(QStringLiteral("Defa&ults"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
@@ -517,7 +518,10 @@ void frmSorvane::applySettings(const Settings& settings) {
     for (const auto& [box, state] : checkBoxes()) {
         platform::setCheckState(box, options.*state);
     }
-    setOption(optionView, options.optionView);
+    // The two buttons are one group: set one after the other, the second
+    // (Print) clears the first where both are stored as on. Both off stays
+    // both off.
+    setOption(optionView, options.optionView && !options.optionPrintWithoutViewing);
     setOption(optionPrintWithoutViewing, options.optionPrintWithoutViewing);
     if (viewerSpec_) {
         ViewerList& viewers = viewerSpec_->viewerList();

@@ -187,6 +187,57 @@ TEST_F(SettingsTest, LowerCaseTrueIsFalseAndTheListingPrints) {
     EXPECT_FALSE(window->readOptions().optionView);
 }
 
+// Both option buttons stored as on: they are one group, and the second one
+// set (Print) wins, in the window and in the file written back.
+TEST_F(SettingsTest, BothOptionButtonsStoredOnPrintWins) {
+    std::string file = kDefaultFile;
+    file.replace(file.find("False"), 5, "True");
+    writeIni(file);
+    auto window = start();
+    EXPECT_FALSE(window->optionView->isChecked());
+    EXPECT_TRUE(window->optionPrintWithoutViewing->isChecked());
+    window->commandOK_Click();
+    takeShownMessages();
+    EXPECT_NE(ini().find("\r\nFalse\r\nTrue\r\n"), std::string::npos) << ini();
+}
+
+// A box restored greyed comes back greyed by clicking: greyed, on, off,
+// greyed; one restored on or off cycles between those two.
+TEST_F(SettingsTest, AGreyedBoxComesBackGreyedByClicking) {
+    std::string file = kDefaultFile;
+    // The seventh line, a check box that is off by default, becomes greyed.
+    std::size_t at = 0;
+    for (int line = 0; line < 6; ++line) {
+        at = file.find("\r\n", at) + 2;
+    }
+    ASSERT_EQ(file.substr(at, 3), " 0 ");
+    file.replace(at, 3, " 2 ");
+    writeIni(file);
+    auto window = start();
+    QCheckBox* greyed = nullptr;
+    for (QCheckBox* box : window->findChildren<QCheckBox*>()) {
+        if (platform::checkState(box) == 2) {
+            greyed = box;
+        }
+    }
+    ASSERT_NE(greyed, nullptr);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    std::vector<int> states;
+    for (int click = 0; click < 4; ++click) {
+        QTest::mouseClick(greyed, Qt::LeftButton, {}, QPoint(6, greyed->height() / 2));
+        states.push_back(platform::checkState(greyed));
+    }
+    EXPECT_EQ(states, (std::vector<int>{1, 0, 2, 1})) << greyed->objectName().toStdString();
+    std::vector<int> plain;
+    for (int click = 0; click < 3; ++click) {
+        QTest::mouseClick(window->checkVerbose, Qt::LeftButton, {},
+                          QPoint(6, window->checkVerbose->height() / 2));
+        plain.push_back(platform::checkState(window->checkVerbose));
+    }
+    EXPECT_EQ(plain, (std::vector<int>{0, 1, 0}));
+}
+
 TEST_F(SettingsTest, StoredViewerIndexes) {
     const std::string head = kDefaultFile.substr(0, kDefaultFile.rfind(" 0 \r\n"));
     struct Case {
@@ -211,6 +262,31 @@ TEST_F(SettingsTest, StoredViewerIndexes) {
             EXPECT_EQ(viewers.entry(4), "less");
             EXPECT_EQ(viewers.count(), 6);
         }
+    }
+}
+
+// A stored viewer name of 32,000 characters, and one of 8 MB: the window
+// opens and paints, the View caption shortened to its place.
+TEST_F(SettingsTest, AViewerNameOfMegabytesOpensAndPaints) {
+    const std::string head = kDefaultFile.substr(0, kDefaultFile.rfind(" 0 \r\n"));
+    for (std::size_t length : {std::size_t(32000), std::size_t(8) << 20}) {
+        writeIni(head + " 4 \r\n" + std::string(length, 'v') + "\r\n");
+        auto window = start();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_FALSE(window->grab().isNull());
+        auto* view = qobject_cast<platform::ElidingRadioButton*>(window->optionView);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(static_cast<std::size_t>(view->text().size()),
+                  std::string("&View with ").size() + length);
+        ASSERT_TRUE(view->isShortened());
+        const QString shown = view->shownText();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("&View with "))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_LE(view->sizeHintFor(shown).width(), view->width());
+        EXPECT_GT(view->sizeHintFor(shown.chopped(1) + QStringLiteral("v\u2026")).width(),
+                  view->width())
+            << "shortened no more than needed";
     }
 }
 

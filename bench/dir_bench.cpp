@@ -1,22 +1,28 @@
-// Benchmark of sorvane-cmd against its peers, find and GNU ls.
+// Benchmark of sorvane-cmd against its peers find, bfs and GNU ls.
 //
-//   sorvane_dir_bench [--rounds N] [--interpreter PATH] [--large-folder]
-//                     [--huge-tree] [TREE]
+//   sorvane_dir_bench [--rounds N] [--interpreter PATH]... [--cases LIST]
+//                     [--fuse] [--huge-tree] [TREE]
 //
-// Without TREE it builds (once, and reuses) a tree of 200,000 files in 2,000
-// directories under the temporary folder. Then it runs, alternating, after
-// one warm-up run each,
-//     dir "TREE" /O:GN    /S /V /L  > "OUT"          (through sorvane-cmd)
-//     find TREE -printf '%s %T@ %p\n' > OUT
-//     ls -laR TREE > OUT
-// and, on a folder of 60 files, the program's default line
-//     dir "SMALL" /O:G  /V /L  > "OUT"
-//     ls -la SMALL > OUT
-// It prints the median wall time of each, the ratios, and each one's peak
-// memory (maximum resident set size). --large-folder adds the peak memory of
-// listing one folder of 300,000 entries, --huge-tree that of 2,000,000 files
-// in 20,000 folders (both take a while to build the first time). Every run
-// has LC_ALL=C.UTF-8 and TZ=UTC.
+// It builds (once, and reuses) under the temporary folder a tree of 200,000
+// files in 2,000 directories, one folder of 300,000 files, one of 60 and an
+// empty one. Then it runs each case's contenders alternating, after one
+// warm-up run each, and prints the median wall time of each, its peak memory
+// (maximum resident set size) and the ratios against the goals, with the
+// processors this process may use (run it under taskset for fewer). Cases
+// (--cases, comma-separated; all but fuse by default):
+//   tree     dir "TREE" /O:GN /S /V /L beside find -printf '%s %T@ %p\n',
+//            bfs -printf the same, and ls -laR
+//   threads  the same dir line with SORVANE_CMD_THREADS=1 and =2
+//   folder   dir "FOLDER" /O:GN /V /L on 300,000 files beside find, bfs and
+//            ls -la
+//   small    the program's default line dir "SMALL" /O:G /V /L on 60 files
+//            and on an empty folder, beside ls -la
+//   fuse     (also --fuse; needs bindfs and FUSE) the tree through a bindfs
+//            mount: dir at its default and at 1 to 48 threads
+//            beside find and bfs
+// Several --interpreter options compare builds in the same rounds (the
+// first is the one the ratios are of). --huge-tree adds the peak memory of
+// 2,000,000 files in 20,000 folders. Every run has LC_ALL=C.UTF-8 and TZ=UTC.
 #include "platform/process.h"
 
 #include <algorithm>
@@ -26,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -112,9 +119,12 @@ void buildFolder(const std::string& folder, int files) {
     markComplete(folder);
 }
 
-// Runs argv with standard output into outPath, and measures it.
-Sample run(const std::vector<std::string>& argv, const std::string& outPath) {
-    std::vector<std::string> env = {"LC_ALL=C.UTF-8", "TZ=UTC"};
+// Runs argv with standard output into outPath, and measures it. extra
+// variables come after (and so before) those passed on.
+Sample run(const std::vector<std::string>& argv, const std::string& outPath,
+           const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> env = extra;
+    env.insert(env.end(), {"LC_ALL=C.UTF-8", "TZ=UTC"});
     for (const char* name : {"PATH", "SORVANE_CMD_THREADS"}) {
         if (const char* value = std::getenv(name)) {
             env.push_back(std::string(name) + "=" + value);
@@ -149,21 +159,22 @@ struct Contender {
     std::string name;
     std::vector<std::string> argv;
     std::string out;
-    std::vector<double> times;
+    std::vector<std::string> env = {};
+    std::vector<double> times = {};
     long peakKiB = 0;
 };
 
 // One warm-up run each, then rounds of each in turn. False when a run fails.
 bool alternate(std::vector<Contender>& contenders, int rounds, bool verbose) {
     for (Contender& c : contenders) {
-        run(c.argv, c.out);
+        run(c.argv, c.out, c.env);
     }
     for (int round = 0; round < rounds; ++round) {
         if (verbose) {
             std::printf("  round %d:", round + 1);
         }
         for (Contender& c : contenders) {
-            Sample s = run(c.argv, c.out);
+            Sample s = run(c.argv, c.out, c.env);
             if (s.status != 0) {
                 std::fprintf(stderr, "%s failed (status %d)\n", c.name.c_str(), s.status);
                 return false;
@@ -187,7 +198,7 @@ long long sizeOf(const std::string& path) {
 }
 
 void report(const Contender& c) {
-    std::printf("  %-30s median %8.4f s, peak memory %6.1f MiB, output %lld bytes\n",
+    std::printf("  %-36s median %8.4f s, peak memory %6.1f MiB, output %lld bytes\n",
                 c.name.c_str(), median(c.times), c.peakKiB / 1024.0, sizeOf(c.out));
 }
 
@@ -223,119 +234,300 @@ long peakOfListing(const std::string& interpreter, const std::string& script,
 
 } // namespace
 
-int main(int argc, char** argv) {
+unsigned processorsAvailable() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return ::sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set))
+                                                         : 1u;
+}
+
+bool haveProgram(const std::string& name) {
+    return sorvane::platform::findProgram(name).has_value();
+}
+
+struct Options {
     int rounds = 7;
-    std::string interpreter = SORVANE_CMD_PATH;
+    std::vector<std::string> interpreters;
     std::string tree;
-    bool largeFolder = false;
+    std::vector<std::string> cases = {"tree", "threads", "folder", "small"};
     bool hugeTree = false;
+};
+
+bool wants(const Options& options, const std::string& name) {
+    return std::find(options.cases.begin(), options.cases.end(), name) != options.cases.end();
+}
+
+std::vector<std::string> splitList(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t comma = text.find(',', start);
+        std::string part = text.substr(start, comma == std::string::npos ? comma : comma - start);
+        if (!part.empty()) {
+            parts.push_back(part);
+        }
+        if (comma == std::string::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    return parts;
+}
+
+// The name of interpreter i in the output.
+std::string ours(const Options& options, std::size_t i, const std::string& what) {
+    std::string name = "sorvane-cmd";
+    if (options.interpreters.size() > 1) {
+        name += "#" + std::to_string(i + 1);
+    }
+    return name + " " + what;
+}
+
+// One contender a build of the interpreter, on one script.
+void addOurs(const Options& options, std::vector<Contender>& contenders, const std::string& what,
+             const std::string& script, const std::string& out,
+             const std::vector<std::string>& env = {}) {
+    for (std::size_t i = 0; i < options.interpreters.size(); ++i) {
+        contenders.push_back({ours(options, i, what), {options.interpreters[i], script}, out, env});
+    }
+}
+
+// find and bfs printing what a verbose listing shows of each entry.
+void addFinders(std::vector<Contender>& contenders, const std::string& tree,
+                const std::string& work) {
+    contenders.push_back({"find -printf '%s %T@ %p\\n'",
+                          {"find", tree, "-printf", "%s %T@ %p\\n"},
+                          work + "/find.txt"});
+    if (haveProgram("bfs")) {
+        contenders.push_back({"bfs -printf '%s %T@ %p\\n'",
+                              {"bfs", tree, "-printf", "%s %T@ %p\\n"},
+                              work + "/bfs.txt"});
+    }
+}
+
+double medianOf(const std::vector<Contender>& contenders, const std::string& name) {
+    for (const Contender& c : contenders) {
+        if (c.name == name) {
+            return median(c.times);
+        }
+    }
+    return 0;
+}
+
+const Contender* named(const std::vector<Contender>& contenders, const std::string& name) {
+    for (const Contender& c : contenders) {
+        if (c.name == name) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+bool runCase(const char* title, std::vector<Contender>& contenders, int rounds, bool verbose) {
+    std::printf("\n%s\n", title);
+    std::fflush(stdout);
+    if (!alternate(contenders, rounds, verbose)) {
+        return false;
+    }
+    for (const Contender& c : contenders) {
+        report(c);
+    }
+    return true;
+}
+
+struct Goal {
+    std::string what;
+    double measured;
+    std::string goal;
+    bool memory = false;
+};
+
+int main(int argc, char** argv) {
+    Options options;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--rounds" && i + 1 < argc) {
-            rounds = std::max(1, std::atoi(argv[++i]));
+            options.rounds = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--interpreter" && i + 1 < argc) {
-            interpreter = argv[++i];
-        } else if (arg == "--large-folder") {
-            largeFolder = true;
+            options.interpreters.push_back(argv[++i]);
+        } else if (arg == "--cases" && i + 1 < argc) {
+            options.cases = splitList(argv[++i]);
+        } else if (arg == "--fuse") {
+            options.cases.push_back("fuse");
         } else if (arg == "--huge-tree") {
-            hugeTree = true;
+            options.hugeTree = true;
+        } else if (arg == "--large-folder") {
+            // The folder case is there by default.
         } else if (arg == "-h" || arg == "--help") {
-            std::printf("usage: %s [--rounds N] [--interpreter PATH] [--large-folder] "
+            std::printf("usage: %s [--rounds N] [--interpreter PATH]... [--cases LIST] [--fuse] "
                         "[--huge-tree] [TREE]\n",
                         argv[0]);
             return 0;
         } else {
-            tree = arg;
+            options.tree = arg;
         }
     }
+    if (options.interpreters.empty()) {
+        options.interpreters.push_back(SORVANE_CMD_PATH);
+    }
+    const int rounds = options.rounds;
     const std::string base = temporaryFolder();
+    std::string& tree = options.tree;
     if (tree.empty()) {
         tree = base + "/sorvane-bench-tree";
         buildTree(tree, 20, 99, 100);
     }
     const std::string small = base + "/sorvane-bench-small";
     buildFolder(small, 60);
+    const std::string empty = base + "/sorvane-bench-empty";
+    ::mkdir(empty.c_str(), 0755);
+    const std::string folder = base + "/sorvane-bench-folder";
+    if (wants(options, "folder")) {
+        buildFolder(folder, 300000);
+    }
     const std::string work = base + "/sorvane-bench-work";
     ::mkdir(work.c_str(), 0755);
-    const std::string treeScript = work + "/tree.bat";
-    const std::string smallScript = work + "/small.bat";
-    const std::string ourOut = work + "/PrintDirectory.txt";
-    if (!writeScript(treeScript, "dir \"" + tree + "\" /O:GN    /S /V /L  > \"" + ourOut + "\"") ||
-        !writeScript(smallScript, "dir \"" + small + "\" /O:G  /V /L  > \"" + ourOut + "\"")) {
-        return 1;
-    }
-    std::printf("Interpreter: %s\nRounds: %d each, alternating, after one warm-up run each\n",
-                interpreter.c_str(), rounds);
-
-    std::printf("\nThe tree %s:\n", tree.c_str());
-    std::vector<Contender> big = {
-        {"sorvane-cmd dir /S /V /L", {interpreter, treeScript}, ourOut, {}, 0},
-        {"find -printf '%s %T@ %p\\n'",
-         {"find", tree, "-printf", "%s %T@ %p\\n"},
-         work + "/find.txt",
-         {},
-         0},
-        {"ls -laR", {"ls", "-laR", tree}, work + "/ls.txt", {}, 0},
+    // Each script writes a listing of its own, so that its size can be told.
+    auto script = [&](const std::string& name, const std::string& line) {
+        const std::string path = work + "/" + name + ".bat";
+        if (!writeScript(path, line + "  > \"" + work + "/" + name + ".txt\"")) {
+            std::exit(1);
+        }
+        return path;
     };
-    if (!alternate(big, rounds, true)) {
-        return 1;
-    }
-    for (const Contender& c : big) {
-        report(c);
-    }
-
-    std::printf("\nA folder of 60 files:\n");
-    std::vector<Contender> few = {
-        {"sorvane-cmd dir /V /L", {interpreter, smallScript}, ourOut, {}, 0},
-        {"ls -la", {"ls", "-la", small}, work + "/ls-small.txt", {}, 0},
+    auto ourOut = [&](const std::string& scriptPath) {
+        return scriptPath.substr(0, scriptPath.size() - 4) + ".txt";
     };
-    if (!alternate(few, rounds * 5, false)) {
-        return 1;
+    const std::string treeScript = script("tree", "dir \"" + tree + "\" /O:GN    /S /V /L");
+    const std::string smallScript = script("small", "dir \"" + small + "\" /O:G  /V /L");
+    const std::string emptyScript = script("empty", "dir \"" + empty + "\" /O:G  /V /L");
+    const std::string folderScript = script("folder", "dir \"" + folder + "\" /O:GN  /V /L");
+    const unsigned processors = processorsAvailable();
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    std::printf("Processors: %u available to this process (%ld online)\n", processors, online);
+    for (std::size_t i = 0; i < options.interpreters.size(); ++i) {
+        std::printf("Interpreter #%zu: %s\n", i + 1, options.interpreters[i].c_str());
     }
-    for (const Contender& c : few) {
-        report(c);
-    }
+    std::printf("Rounds: %d each, alternating, after one warm-up run each\n", rounds);
 
-    long largePeak = -1, hugePeak = -1;
-    double largeSeconds = 0, hugeSeconds = 0;
-    if (largeFolder) {
-        const std::string folder = base + "/sorvane-bench-folder";
-        buildFolder(folder, 300000);
-        const std::string script = work + "/folder.bat";
-        if (!writeScript(script, "dir \"" + folder + "\" /O:GN  /V /L  > \"" + ourOut + "\"")) {
+    std::vector<Goal> goals;
+    const std::string dirS = "dir /S /V /L";
+    if (wants(options, "tree")) {
+        std::vector<Contender> c;
+        addOurs(options, c, dirS, treeScript, ourOut(treeScript));
+        addFinders(c, tree, work);
+        c.push_back({"ls -laR", {"ls", "-laR", tree}, work + "/ls.txt"});
+        if (!runCase(("The tree " + tree + ":").c_str(), c, rounds, true)) {
             return 1;
         }
-        largePeak = peakOfListing(interpreter, script, ourOut, &largeSeconds);
+        const double t = median(c[0].times);
+        goals.push_back({"tree: dir /S /V /L vs find -printf",
+                         t / medianOf(c, c[options.interpreters.size()].name), "<= 0.60x"});
+        if (const Contender* bfs = named(c, "bfs -printf '%s %T@ %p\\n'")) {
+            goals.push_back({"tree: dir /S /V /L vs bfs -printf", t / median(bfs->times), ""});
+        }
+        goals.push_back({"tree: dir /S /V /L vs ls -laR", t / medianOf(c, "ls -laR"), "<= 0.30x"});
+        goals.push_back({"tree: peak memory", c[0].peakKiB / 1024.0, "", true});
     }
-    if (hugeTree) {
+    if (wants(options, "threads")) {
+        std::vector<Contender> c;
+        addOurs(options, c, dirS + ", 1 thread", treeScript, ourOut(treeScript),
+                {"SORVANE_CMD_THREADS=1"});
+        addOurs(options, c, dirS + ", 2 threads", treeScript, ourOut(treeScript),
+                {"SORVANE_CMD_THREADS=2"});
+        if (!runCase("The tree with one thread and with two:", c, rounds, false)) {
+            return 1;
+        }
+        goals.push_back({"tree: 2 threads vs 1 thread",
+                         median(c[options.interpreters.size()].times) / median(c[0].times),
+                         "<= 0.60x"});
+    }
+    if (wants(options, "folder")) {
+        std::vector<Contender> c;
+        addOurs(options, c, "dir /V /L", folderScript, ourOut(folderScript));
+        addFinders(c, folder, work);
+        c.push_back({"ls -la", {"ls", "-la", folder}, work + "/ls-folder.txt"});
+        if (!runCase("One folder of 300,000 files:", c, std::max(3, rounds / 2 + 1), true)) {
+            return 1;
+        }
+        const double t = median(c[0].times);
+        goals.push_back({"300,000 files: dir /V /L vs find -printf",
+                         t / median(c[options.interpreters.size()].times),
+                         processors >= 8 ? "<= 0.60x" : "<= 1.00x"});
+        if (const Contender* bfs = named(c, "bfs -printf '%s %T@ %p\\n'")) {
+            goals.push_back(
+                {"300,000 files: dir /V /L vs bfs -printf", t / median(bfs->times), ""});
+        }
+        goals.push_back({"300,000 files: dir /V /L vs ls -la", t / medianOf(c, "ls -la"), ""});
+        goals.push_back({"300,000 files: peak memory", c[0].peakKiB / 1024.0, "<= 40 MiB", true});
+    }
+    if (wants(options, "small")) {
+        std::vector<Contender> c;
+        addOurs(options, c, "dir /V /L (60 files)", smallScript, ourOut(smallScript));
+        c.push_back({"ls -la (60 files)", {"ls", "-la", small}, work + "/ls-small.txt"});
+        addOurs(options, c, "dir /V /L (empty)", emptyScript, ourOut(emptyScript));
+        c.push_back({"ls -la (empty)", {"ls", "-la", empty}, work + "/ls-empty.txt"});
+        if (!runCase("A folder of 60 files, and an empty one:", c, rounds * 5, false)) {
+            return 1;
+        }
+        const std::size_t n = options.interpreters.size();
+        goals.push_back(
+            {"60 files: dir /V /L vs ls -la", median(c[0].times) / median(c[n].times), "<= 1.20x"});
+        goals.push_back({"empty folder: dir /V /L vs ls -la",
+                         median(c[n + 1].times) / median(c[2 * n + 1].times), ""});
+        goals.push_back({"60 files: peak memory", c[0].peakKiB / 1024.0, "< 6 MiB", true});
+    }
+    if (wants(options, "fuse")) {
+        const std::string mount = work + "/fuse";
+        ::mkdir(mount.c_str(), 0755);
+        const std::string unmount = haveProgram("fusermount3") ? "fusermount3" : "fusermount";
+        if (!haveProgram("bindfs") || !haveProgram(unmount)) {
+            std::printf("\nThe tree through FUSE: skipped (bindfs and fusermount are needed)\n");
+        } else if (run({"bindfs", "--no-allow-other", tree, mount}, "/dev/null").status != 0) {
+            std::printf("\nThe tree through FUSE: skipped (bindfs could not mount it)\n");
+        } else {
+            const std::string fuseScript =
+                script("fuse", "dir \"" + mount + "\" /O:GN    /S /V /L");
+            std::vector<Contender> c;
+            addOurs(options, c, dirS + ", default", fuseScript, ourOut(fuseScript));
+            const std::vector<std::string> counts = {"1", "2", "4", "8", "12", "24", "48"};
+            for (const std::string& threads : counts) {
+                addOurs(options, c, dirS + ", " + threads + " threads", fuseScript,
+                        ourOut(fuseScript), {"SORVANE_CMD_THREADS=" + threads});
+            }
+            addFinders(c, mount, work);
+            const bool ran = runCase(("The tree through bindfs at " + mount + ":").c_str(), c,
+                                     std::max(3, rounds / 2), false);
+            run({unmount, "-u", mount}, "/dev/null");
+            if (!ran) {
+                return 1;
+            }
+            goals.push_back({"FUSE tree: dir /S /V /L vs find -printf",
+                             median(c[0].times) /
+                                 median(c[(counts.size() + 1) * options.interpreters.size()].times),
+                             ""});
+        }
+    }
+    long hugePeak = -1;
+    double hugeSeconds = 0;
+    if (options.hugeTree) {
         const std::string huge = base + "/sorvane-bench-huge";
         buildTree(huge, 100, 199, 100);
-        const std::string script = work + "/huge.bat";
-        if (!writeScript(script, "dir \"" + huge + "\" /O:GN    /S /V /L  > \"" + ourOut + "\"")) {
-            return 1;
-        }
-        hugePeak = peakOfListing(interpreter, script, ourOut, &hugeSeconds);
+        const std::string hugeScript = script("huge", "dir \"" + huge + "\" /O:GN    /S /V /L");
+        hugePeak =
+            peakOfListing(options.interpreters[0], hugeScript, ourOut(hugeScript), &hugeSeconds);
     }
 
-    const double ours = median(big[0].times);
-    std::printf("\n%-52s %10s %10s\n", "", "measured", "goal");
-    std::printf("%-52s %9.2fx %10s\n", "dir /S /V /L vs find -printf", ours / median(big[1].times),
-                "<= 0.60x");
-    std::printf("%-52s %9.2fx %10s\n", "dir /S /V /L vs ls -laR", ours / median(big[2].times),
-                "<= 0.30x");
-    std::printf("%-52s %9.2fx %10s\n", "60 files: dir /V /L vs ls -la",
-                median(few[0].times) / median(few[1].times), "<= 1.50x");
-    std::printf("%-52s %6.1f MiB %10s\n", "60 files: peak memory", few[0].peakKiB / 1024.0,
-                "<= 6 MiB");
-    std::printf("%-52s %6.1f MiB %10s\n", "200,000 files in 2,000 folders: peak memory",
-                big[0].peakKiB / 1024.0, "");
-    if (largePeak >= 0) {
-        std::printf("%-52s %6.1f MiB %10s  (%.2f s)\n",
-                    "one folder of 300,000 entries: peak memory", largePeak / 1024.0, "<= 40 MiB",
-                    largeSeconds);
+    std::printf("\nOn %u processors%52s %10s\n", processors, "measured", "goal");
+    for (const Goal& g : goals) {
+        if (g.memory) {
+            std::printf("%-60s %6.1f MiB %10s\n", g.what.c_str(), g.measured, g.goal.c_str());
+        } else {
+            std::printf("%-60s %9.2fx %10s\n", g.what.c_str(), g.measured, g.goal.c_str());
+        }
     }
     if (hugePeak >= 0) {
-        std::printf("%-52s %6.1f MiB %10s  (%.2f s)\n",
+        std::printf("%-60s %6.1f MiB %10s  (%.2f s)\n",
                     "2,000,000 files in 20,000 folders: peak memory", hugePeak / 1024.0, "< 32 MiB",
                     hugeSeconds);
     }

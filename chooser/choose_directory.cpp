@@ -66,10 +66,7 @@ frmChooseDirectory::frmChooseDirectory(QLineEdit* textDirectory, QWidget* parent
     setModal(false);
     setSizeGripEnabled(false);
 
-    QFont bold = font();
-    bold.setPointSizeF(8.25);
-    bold.setBold(true);
-    setFont(bold);
+    setFont(platform::sansFont(platform::kWindowPointSize, true));
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, kTextColour);
     colours.setColor(QPalette::Text, kTextColour);
@@ -92,26 +89,38 @@ void frmChooseDirectory::createControls() {
     heading.setBold(true);
     labelHeading->setFont(heading);
 
+    // Each list is named by the label above it, for screen readers too.
     Label1 = new QLabel(QStringLiteral("Drive :"), this);
     drvList = new chooser::DriveList(this);
+    drvList->setObjectName(QStringLiteral("drvList"));
     drvList->setToolTip(QStringLiteral("Choose a mapped drive"));
+    Label1->setBuddy(drvList);
 
     Label3 = new QLabel(QStringLiteral("Directory :"), this);
     folderList = new chooser::DirectoryList(this);
+    folderList->setObjectName(QStringLiteral("folderList"));
     folderList->setToolTip(QStringLiteral("Choose a directory"));
+    Label3->setBuddy(folderList);
 
     lblCriteria = new QLabel(QStringLiteral("File.ext :"), this);
     txtSearchSpec = new SearchSpecEdit([this] { txtSearchSpec_GotFocus(); }, this);
+    txtSearchSpec->setObjectName(QStringLiteral("txtSearchSpec"));
     txtSearchSpec->setToolTip(QStringLiteral("Type the file.ext within directories (folders)"));
+    lblCriteria->setBuddy(txtSearchSpec);
     filList = new chooser::FileList(this);
+    filList->setObjectName(QStringLiteral("filList"));
+    // The files the pattern matches, below it; no label of its own.
+    filList->setAccessibleName(QStringLiteral("Matching files"));
 
     // No default button: Enter in the directory list opens the highlighted
     // directory, and a button answers Enter only while it has the focus.
     commandOK = new QPushButton(QStringLiteral("&OK"), this);
+    commandOK->setObjectName(QStringLiteral("commandOK"));
     commandOK->setToolTip(QStringLiteral("Apply"));
     commandOK->setAutoDefault(false);
     commandOK->setMinimumHeight(platform::twipsToPixels(735));
     commandCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    commandCancel->setObjectName(QStringLiteral("commandCancel"));
     commandCancel->setAutoDefault(false);
 
     const platform::Credit credit = platform::makeCredit(this, 32, true);
@@ -166,6 +175,7 @@ void frmChooseDirectory::createControls() {
     setTabOrder(txtSearchSpec, filList);
     setTabOrder(filList, commandOK);
     setTabOrder(commandOK, commandCancel);
+    platform::describeForScreenReaders(this);
 
     connect(drvList, &chooser::DriveList::changed, this, &frmChooseDirectory::DrvList_Change);
     connect(folderList, &chooser::DirectoryList::changed, this,

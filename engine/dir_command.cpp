@@ -130,12 +130,17 @@ std::string buildFormatSwitches(const ListingOptions& options) {
     return f;
 }
 
-std::string expandHomeFolder(const std::string& directory, const HomeFolderOf& homeFolderOf) {
+std::string expandHomeFolder(const std::string& directory, const HomeFolderOf& homeFolderOf,
+                             const DirectoryExists& directoryExists) {
     if (directory.empty() || directory.front() != '~') {
         return directory;
     }
     std::size_t end = directory.find('/');
     std::string user = directory.substr(1, end == std::string::npos ? end : end - 1);
+    // A folder of that very name (a "~backup" of one's own) is what was meant.
+    if (!user.empty() && directoryExists(directory.substr(0, end))) {
+        return directory;
+    }
     std::optional<std::string> home = homeFolderOf(user);
     if (!home) {
         return directory;

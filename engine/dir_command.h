@@ -27,10 +27,15 @@ std::string buildDirLine(const ListingOptions& options, SortPriorityCount sortPr
 // std::nullopt for an unknown user.
 using HomeFolderOf = std::function<std::optional<std::string>(const std::string& user)>;
 
+// Whether a directory of that name exists, relative to the current directory.
+using DirectoryExists = std::function<bool(const std::string& path)>;
+
 // The directory text with a leading "~" or "~user" (alone or before a "/")
 // replaced by that home folder, as shells do; any other text, and a "~" of an
-// unknown user, stays as it is.
-std::string expandHomeFolder(const std::string& directory, const HomeFolderOf& homeFolderOf);
+// unknown user, stays as it is. A "~user" that is the name of a folder where
+// the listing runs (directoryExists says so) names that folder and stays too.
+std::string expandHomeFolder(const std::string& directory, const HomeFolderOf& homeFolderOf,
+                             const DirectoryExists& directoryExists);
 
 // The numeric value of a text as the program reads numbers from boxes and the
 // settings file: the number at its start after leading blanks (sign, digits,

@@ -186,8 +186,17 @@ TEST(ExpandHomeFolder, TildeAndTildeUserAsShellsTakeThem) {
              Case{" ~", " ~"},
              Case{"", ""},
              Case{"C:\\*.*", "C:\\*.*"},
+             // A folder named "~ann" where the listing runs is that folder;
+             // "~" alone means the home folder even beside a folder "~".
+             Case{"~ann", "~ann"},
+             Case{"~ann/notes", "~ann/notes"},
+             Case{"~/x", "/home/me/x"},
          }) {
-        EXPECT_EQ(expandHomeFolder(c.typed, homes), c.listed) << c.typed;
+        const bool ownFolder = std::string_view(c.listed).starts_with("~ann");
+        const DirectoryExists exists = [&](const std::string& path) {
+            return path == "~" || (ownFolder && path == "~ann");
+        };
+        EXPECT_EQ(expandHomeFolder(c.typed, homes, exists), c.listed) << c.typed;
     }
 }
 

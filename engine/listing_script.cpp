@@ -36,10 +36,13 @@ void ListingScript::makeListing(const ListingOptions& options, SortPriorityCount
     if (!programFolderUsable()) {
         return;
     }
-    // The folder listed: "~" stands for a home folder, as in a shell. The
-    // folder found is checked like a typed one before it is quoted.
+    // The folder listed: "~" stands for a home folder, as in a shell, unless
+    // a folder of the typed name exists where the listing runs (the current
+    // directory, which the interpreter inherits). The folder found is checked
+    // like a typed one before it is quoted.
     ListingOptions listed = options;
-    listed.textDirectory = expandHomeFolder(options.textDirectory, platform::homeFolderOf);
+    listed.textDirectory =
+        expandHomeFolder(options.textDirectory, platform::homeFolderOf, platform::isDirectory);
     if (auto problem = directoryTextProblem(listed.textDirectory)) {
         user_.tell(*problem);
         return;

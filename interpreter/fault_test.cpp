@@ -10,7 +10,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -267,6 +270,87 @@ TEST(Faults, AnEmptyScriptIsReportedNeverTakenAsSuccess) {
         EXPECT_EQ(run.err, "The script " + (work / "script.bat").string() +
                                " is empty: nothing was listed.\n");
         EXPECT_EQ(run.exitCode, 1);
+    }
+}
+
+// The command words that run a program as a user of its own, whose
+// processes the limit counts alone: as root an unused user number (no
+// account, so nothing to remove afterwards); an ordinary user runs as
+// themself. std::nullopt when root has no setpriv.
+std::optional<std::vector<std::string>> userOfItsOwnPrefix() {
+    if (::geteuid() != 0) {
+        return std::vector<std::string>{};
+    }
+    if (!platform::findProgram("setpriv")) {
+        return std::nullopt;
+    }
+    uid_t id = 59000 + static_cast<uid_t>(::getpid() % 900);
+    while (::getpwuid(id) || ::getgrgid(id)) {
+        ++id;
+    }
+    const std::string number = std::to_string(id);
+    return std::vector<std::string>{"setpriv", "--reuid=" + number, "--regid=" + number,
+                                    "--clear-groups"};
+}
+
+TEST(Faults, AListingWhoseThreadsCannotStartIsWholeWithFewerThreads) {
+    const std::optional<std::vector<std::string>> user = userOfItsOwnPrefix();
+    if (!user) {
+        GTEST_SKIP() << "a limit on processes binds root only after dropping to an ordinary "
+                        "user, and setpriv is not installed";
+    }
+    if (!platform::findProgram("prlimit")) {
+        GTEST_SKIP() << "prlimit (util-linux) is not installed";
+    }
+    TempDir work;
+    ::chmod(work.str().c_str(), 0755);
+    // Enough folders for the walk to want every thread, and one folder large
+    // enough to be read in chunks on them.
+    const std::string root = work / "tree";
+    ::mkdir(root.c_str(), 0755);
+    for (int i = 0; i < 40; ++i) {
+        const std::string folder = root + "/folder " + std::to_string(i);
+        ::mkdir(folder.c_str(), 0755);
+        ::mkdir((folder + "/inner").c_str(), 0755);
+        testing::writeFile(folder + "/inner/file.txt", std::to_string(i));
+    }
+    const std::string large = root + "/large";
+    ::mkdir(large.c_str(), 0755);
+    for (int i = 0; i < 5000; ++i) {
+        testing::writeFile(large + "/entry " + std::to_string(i), "");
+    }
+    const std::string script = work / "script.bat";
+    testing::writeFile(script, "dir \"" + root + "\" /S /O:GN /V\r\n");
+    ::chmod(script.c_str(), 0644);
+    // nproc: the processes and threads the user may have in all, ours
+    // included; 1 lets the interpreter start none.
+    auto listing = [&](const char* threads, const char* nproc) {
+        std::vector<std::string> argv = {"env", "TZ=UTC", "LC_ALL=C.UTF-8",
+                                         std::string("SORVANE_CMD_THREADS=") + threads};
+        if (nproc) {
+            // The leak checker of an AddressSanitizer build starts a thread
+            // of its own at the end, which the limit refuses.
+            argv.insert(argv.end(), {"ASAN_OPTIONS=detect_leaks=0", "prlimit",
+                                     std::string("--nproc=") + nproc});
+        }
+        argv.insert(argv.end(), user->begin(), user->end());
+        argv.push_back(testing::interpreterPath());
+        argv.push_back(script);
+        RunResult run = testing::runCommand(argv);
+        // The free bytes may change between the runs.
+        const std::size_t free = run.out.rfind("Dir(s)");
+        run.out = run.out.substr(0, free);
+        return run;
+    };
+    const RunResult alone = listing("1", nullptr);
+    ASSERT_EQ(alone.exitCode, 0) << alone.err;
+    ASSERT_NE(alone.out.find("large/entry 4999"), std::string::npos);
+    for (const char* nproc : {"1", "3"}) {
+        SCOPED_TRACE(std::string("processes at most: ") + nproc);
+        const RunResult limited = listing("8", nproc);
+        EXPECT_EQ(limited.exitCode, 0) << limited.err;
+        EXPECT_EQ(limited.err, "");
+        EXPECT_TRUE(limited.out == alone.out) << limited.out;
     }
 }
 

@@ -216,7 +216,7 @@ bool Interpreter::runLine(const std::string& text) {
             problems_.report("Nothing was sent to the printer.");
         } else {
             std::string notice;
-            if (auto error = printThroughSpooler(destination.fd, title, &notice)) {
+            if (auto error = printThroughSpooler(destination.fd, title, formats_, &notice)) {
                 problems_.report("Cannot print \"" + title + "\": " + *error);
             } else if (!notice.empty()) {
                 problems_.report(notice);
@@ -279,7 +279,8 @@ void Interpreter::runCopyCommand(const std::vector<Word>& arguments, Output& out
     std::string target = paths.size() == 2 ? paths[1] : std::string(".");
     if (isPrinterDevice(target)) {
         std::string notice;
-        if (auto error = printThroughSpooler(in, listingFileTitle(in, baseName(source)), &notice)) {
+        if (auto error = printThroughSpooler(in, listingFileTitle(in, baseName(source)), formats_,
+                                             &notice)) {
             problems_.report("Cannot print \"" + source + "\": " + *error);
             closeFile(in);
             return;

@@ -12,6 +12,10 @@
 #include <clocale>
 #include <csignal>
 #include <ctime>
+#ifdef __GLIBC__
+#include <malloc.h>
+#include <sys/resource.h>
+#endif
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
@@ -23,6 +27,14 @@ int main(int argc, char** argv) {
     // Past the file-size limit a write fails with EFBIG, reported as any
     // other write error, instead of the signal ending the run unannounced.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#ifdef __GLIBC__
+    // Under a limit on the address space, every thread that allocates would
+    // reserve a malloc arena of its own (64 MiB of address space each) and
+    // run out long before memory does: the readers share the main arena.
+    if (rlimit space{}; ::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
+        ::mallopt(M_ARENA_MAX, 1);
+    }
 #endif
 
     sorvane::cmd::Interpreter interpreter([](const std::vector<std::string>& command, bool wait) {

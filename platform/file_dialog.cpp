@@ -3,10 +3,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScreen>
 #include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
+#include <QTreeView>
+#include <algorithm>
 #include <deque>
 
 namespace sorvane::platform {
@@ -84,6 +89,35 @@ private:
     bool programsOnly_ = false;
 };
 
+// Widens the detail list's size, type and date columns to what the listed
+// entries need once a folder is read, and the dialog as far as the screen
+// allows so that the names keep their room. Only the entries in view are
+// measured, so a folder of any size costs the same.
+void fitDetailColumns(QFileDialog& dialog) {
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!files || !view) {
+        return;
+    }
+    auto fit = [&dialog, view] {
+        const int before = view->header()->length();
+        for (int column = 1; column <= 3; ++column) {
+            view->resizeColumnToContents(column);
+        }
+        const int wider = view->header()->length() - std::max(before, view->viewport()->width());
+        if (wider > 0) {
+            int width = dialog.width() + wider;
+            if (const QScreen* screen = dialog.screen()) {
+                width = std::min(width, screen->availableGeometry().width());
+            }
+            dialog.resize(std::max(width, dialog.width()), dialog.height());
+        }
+    };
+    // The list shows the folder's entries after the model has said so.
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, view,
+                     [view, fit] { QTimer::singleShot(0, view, fit); });
+}
+
 // Points Qt's own user settings (where the file dialog keeps its history) at
 // a folder, or back at the standard place.
 void putQtSettingsIn(const QString& folder) {
@@ -136,6 +170,7 @@ OpenFileDialog::OpenFileDialog(QWidget* parent, const OpenFileOptions& options) 
                          }
                          programs->setProgramsOnly(on);
                      });
+    fitDetailColumns(dialog);
     if (!options.fileName.isEmpty()) {
         dialog.selectFile(options.fileName);
     }

@@ -7,11 +7,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -142,6 +145,49 @@ TEST(FileDialog, TheProgramsFilterShowsWhatMayBeExecutedAndFolders) {
     QTest::keyClick(types, Qt::Key_Up);
     ASSERT_EQ(types->currentIndex(), 0);
     EXPECT_EQ(listedNames(dialog, base), (std::set<std::string>{"less", "view.sh", "Sub"}));
+}
+
+// Size, type and date show whole in the dialog's detail list, for a file of
+// gigabytes and a long type name.
+TEST(FileDialog, SizeTypeAndDateColumnsShowWhole) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString base = folder.path();
+    makeFile(base + "/viewer", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile big(base + "/big-viewer");
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(qint64(1610) << 20)); // sparse: no disk used
+    big.close();
+    ASSERT_TRUE(big.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    OpenFileOptions options;
+    options.filter = kViewerFilter;
+    OpenFileDialog open(nullptr, options);
+    QFileDialog& dialog = open.dialog();
+    dialog.setDirectory(base);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_EQ(listedNames(dialog, base), (std::set<std::string>{"viewer", "big-viewer"}));
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isVisible()) << "the dialog opens with its detail list";
+    QTest::qWait(0);
+    // What each entry's text needs, as the list's own delegate measures it.
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.decorationSize = view->style()->pixelMetric(QStyle::PM_SmallIconSize) * QSize(1, 1);
+    const QModelIndex root = view->rootIndex();
+    for (int column = 0; column <= 3; ++column) {
+        for (int row = 0; row < view->model()->rowCount(root); ++row) {
+            const QModelIndex entry = view->model()->index(row, column, root);
+            const int needed = view->itemDelegateForIndex(entry)->sizeHint(option, entry).width() +
+                               (column == 0 ? view->indentation() : 0);
+            EXPECT_GE(view->columnWidth(column), needed)
+                << entry.data().toString().toStdString() << " in the column "
+                << view->model()->headerData(column, Qt::Horizontal).toString().toStdString();
+        }
+    }
 }
 #endif
 

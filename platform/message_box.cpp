@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include "platform/window_look.h"
+
 #include <QMessageBox>
 #include <deque>
 
@@ -36,18 +38,31 @@ MessageAnswer messageBox(const QString& text, const QString& title, MessageButto
         return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
     }
     QMessageBox box(parent);
+    prepareMessageBox(box, text, title, buttons);
+    if (buttons == MessageButtons::Ok) {
+        box.exec();
+        return MessageAnswer::Ok;
+    }
+    return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+void prepareMessageBox(QMessageBox& box, const QString& text, const QString& title,
+                       MessageButtons buttons) {
+    // The system's size (which may be given in pixels), in the windows' family.
+    QFont font = box.font();
+    font.setFamily(sansFamily());
+    box.setFont(font);
     box.setWindowTitle(title);
     box.setText(text);
     if (buttons == MessageButtons::Ok) {
         box.setIcon(QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Ok);
-        box.exec();
-        return MessageAnswer::Ok;
+    } else {
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
     }
-    box.setIcon(QMessageBox::Question);
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    keepTitleWhole(box);
 }
 
 namespace testing {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <vector>
 
+class QMessageBox;
 class QWidget;
 
 namespace sorvane::platform {
@@ -18,6 +19,11 @@ QString messageTitle();
 // button pressed.
 MessageAnswer messageBox(const QString& text, const QString& title, MessageButtons buttons,
                          QWidget* parent = nullptr);
+
+// Fills a box as messageBox shows it: text, title, buttons and icon, the
+// windows' sans font, and a width that shows the whole title.
+void prepareMessageBox(QMessageBox& box, const QString& text, const QString& title,
+                       MessageButtons buttons);
 
 namespace testing {
 

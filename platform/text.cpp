@@ -15,12 +15,22 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
     if (from.empty()) {
         return text;
     }
-    std::size_t at = 0;
-    while ((at = text.find(from, at)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-        at += to.size();
+    std::size_t at = text.find(from);
+    if (at == std::string::npos) {
+        return text;
     }
-    return text;
+    // Built anew in one pass: replacing in place moves the rest of the text
+    // at every match, quadratic in a listing of thousands of lines.
+    std::string result;
+    result.reserve(text.size());
+    std::size_t next = 0;
+    for (; at != std::string::npos; at = text.find(from, next)) {
+        result.append(text, next, at - next);
+        result.append(to);
+        next = at + from.size();
+    }
+    result.append(text, next, std::string::npos);
+    return result;
 }
 
 } // namespace sorvane::platform

@@ -63,6 +63,10 @@ std::optional<std::string> readOwnTextFile(const std::string& path, std::string*
 // Whether the path names an existing regular file (links followed).
 bool isRegularFile(const std::string& path);
 
+// Whether the path names an existing directory (links followed); a relative
+// path is taken from the current directory.
+bool isDirectory(const std::string& path);
+
 // Deletes the file; returns the reason on failure.
 FileError removeFile(const std::string& path);
 

@@ -433,6 +433,11 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool isDirectory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 FileError removeFile(const std::string& path) {
     if (::unlink(path.c_str()) != 0) {
         return systemReason(errno);

@@ -137,6 +137,11 @@ bool isRegularFile(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool isDirectory(const std::string& path) {
+    DWORD attributes = GetFileAttributesW(win::widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 FileError removeFile(const std::string& path) {
     if (!DeleteFileW(win::widen(path).c_str())) {
         return win::lastErrorText();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,10 @@ char32_t foldCharacter(char32_t c);
 // The characters of the text, each case folded.
 std::u32string foldCase(std::string_view text);
 
+// The cells a character takes in a fixed-pitch text: 2 for the wide and
+// full-width characters of East Asian scripts, 1 for every other one.
+int cellsOf(char32_t c);
+
 // The ICU locale for the order of names from the LC_COLLATE locale name:
 // "de_DE.UTF-8" -> "de_DE", "sv_SE@euro" -> "sv_SE"; "" (ICU's root order)
 // for "C", "POSIX" and their UTF-8 forms, an empty name or none.
@@ -55,6 +60,24 @@ int compareNames(std::string_view a, std::string_view b);
 // The same order without the final comparison of bytes: 0 for names that
 // differ only in case (and for names the language holds equal).
 int collateNames(std::string_view a, std::string_view b);
+
+// A part of a name's place in the order of compareNames, made once so that a
+// sort compares numbers where it can: the weights of the characters from
+// `from` on (eight of them), for names whose first `from` characters weigh
+// the same. When two names' prefixes from the same place are both exact and
+// differ, compareNames orders the names as their weights compare; otherwise
+// (equal weights, or a name the prefix cannot describe) only compareNames
+// tells.
+struct NamePrefix {
+    std::uint64_t weights = 0;
+    bool exact = false;
+};
+NamePrefix namePrefix(std::string_view name, std::size_t from = 0);
+
+// How many leading characters two names have of the same weight, as far as
+// prefixes describe them: a sort takes its prefixes from past the part that
+// all its names share.
+std::size_t sameWeights(std::string_view a, std::string_view b);
 
 // True when the text holds "*" or "?".
 bool hasWildcard(std::string_view text);

@@ -8,6 +8,7 @@
 #include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
+#include <unicode/uversion.h>
 #include <vector>
 
 namespace sorvane::platform {
@@ -37,25 +38,39 @@ private:
     UCaseMap* map_ = nullptr;
 };
 
+// The ranks of the printable ASCII characters, from U+0020 on, in ICU's root
+// order as the collator below is set up (ranks equal for the two cases of a
+// letter), as ICU kRootRanksIcuMajor gives them; the tests check them
+// against the ICU linked. With them a listing in the root order (the C and
+// POSIX locales) opens no collator until a name beyond ASCII is compared.
+constexpr int kRootRanksIcuMajor = 72;
+constexpr std::array<std::uint8_t, 95> kRootRanks = {
+    1,  7,  11, 23, 33, 24, 22, 10, 12, 13, 19, 27, 4,  3,  9,  20, 34, 35, 36, 37, 38, 39, 40, 41,
+    42, 43, 6,  5,  28, 29, 30, 8,  18, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58,
+    59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 14, 21, 15, 26, 2,  25, 44, 45, 46, 47, 48, 49, 50,
+    51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 16, 31, 17, 32};
+
+bool rootRanksHold() {
+    UVersionInfo version{};
+    u_getVersion(version);
+    return version[0] == kRootRanksIcuMajor;
+}
+
 // One collator for each thread (a collator is not shared between threads),
-// for the locale of LC_COLLATE; none when ICU cannot open one.
+// for the locale of LC_COLLATE, opened when first needed; none when ICU
+// cannot open one.
 class ThreadCollator {
 public:
-    ThreadCollator() {
-        UErrorCode error = U_ZERO_ERROR;
-        std::string locale = collationLocaleFor(std::setlocale(LC_COLLATE, nullptr));
-        collator_ = ucol_open(locale.c_str(), &error);
-        if (U_FAILURE(error)) {
-            collator_ = nullptr;
+    ThreadCollator() : locale_(collationLocaleFor(std::setlocale(LC_COLLATE, nullptr))) {
+        if (locale_.empty() && rootRanksHold()) {
+            std::copy(kRootRanks.begin(), kRootRanks.end(), weight_.begin() + 0x20);
+            asciiWeights_ = true;
             return;
         }
-        // The secondary strength tells accents apart but not case.
-        ucol_setStrength(collator_, UCOL_SECONDARY);
-        // Punctuation and symbols are characters of their own, ordered before
-        // digits; numbers are compared digit by digit.
-        ucol_setAttribute(collator_, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &error);
-        ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_OFF, &error);
-        prepareAsciiWeights();
+        open();
+        if (collator_) {
+            prepareAsciiWeights();
+        }
     }
     ~ThreadCollator() {
         if (collator_) {
@@ -65,7 +80,12 @@ public:
     ThreadCollator(const ThreadCollator&) = delete;
     ThreadCollator& operator=(const ThreadCollator&) = delete;
 
-    const UCollator* get() const { return collator_; }
+    const UCollator* get() {
+        if (!opened_) {
+            open();
+        }
+        return collator_;
+    }
 
     // Compares two names of printable ASCII as the collator would, by one
     // weight a character; false when that cannot be done for these names
@@ -97,6 +117,47 @@ public:
         return true;
     }
 
+    // The weights of a name's characters from `from` on, eight of them, one
+    // a byte from the first down, 0 past its end: names of printable ASCII
+    // whose first `from` characters weigh the same compare as these numbers
+    // where they differ (the weights start at 1, so a name that ends first
+    // comes first, as compareAscii has it).
+    NamePrefix prefix(std::string_view name, std::size_t from) const {
+        NamePrefix result;
+        if (!asciiWeights_) {
+            return result;
+        }
+        std::uint64_t weights = 0;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(name[i]);
+            if (c < 0x20 || c > 0x7E) {
+                return result;
+            }
+            if (i >= from && i < from + 8) {
+                weights |= static_cast<std::uint64_t>(weight_[c]) << (56 - 8 * (i - from));
+            }
+        }
+        result.weights = weights;
+        result.exact = true;
+        return result;
+    }
+
+    std::size_t sameWeights(std::string_view a, std::string_view b) const {
+        if (!asciiWeights_) {
+            return 0;
+        }
+        const std::size_t common = std::min(a.size(), b.size());
+        std::size_t i = 0;
+        for (; i < common; ++i) {
+            const unsigned char x = static_cast<unsigned char>(a[i]);
+            const unsigned char y = static_cast<unsigned char>(b[i]);
+            if (x < 0x20 || x > 0x7E || y < 0x20 || y > 0x7E || weight_[x] != weight_[y]) {
+                break;
+            }
+        }
+        return i;
+    }
+
 private:
     // Most names are printable ASCII. In the root order each such character
     // collates on its own (no contractions, no expansions), with one primary
@@ -126,6 +187,24 @@ private:
         asciiWeights_ = true;
     }
 
+    void open() {
+        opened_ = true;
+        UErrorCode error = U_ZERO_ERROR;
+        collator_ = ucol_open(locale_.c_str(), &error);
+        if (U_FAILURE(error)) {
+            collator_ = nullptr;
+            return;
+        }
+        // The secondary strength tells accents apart but not case.
+        ucol_setStrength(collator_, UCOL_SECONDARY);
+        // Punctuation and symbols are characters of their own, ordered before
+        // digits; numbers are compared digit by digit.
+        ucol_setAttribute(collator_, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &error);
+        ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_OFF, &error);
+    }
+
+    std::string locale_;
+    bool opened_ = false;
     UCollator* collator_ = nullptr;
     bool asciiWeights_ = false;
     std::array<std::uint8_t, 128> weight_{};
@@ -180,17 +259,43 @@ char32_t foldCharacter(char32_t c) {
     return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
 }
 
+int cellsOf(char32_t c) {
+    if (c < 0x1100 || c > 0x10FFFF) {
+        return 1;
+    }
+    int width = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH);
+    return width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2 : 1;
+}
+
+namespace {
+
+// The thread's collator, set up when a thread first compares names.
+ThreadCollator& threadCollator() {
+    static thread_local ThreadCollator collator;
+    return collator;
+}
+
+} // namespace
+
+NamePrefix namePrefix(std::string_view name, std::size_t from) {
+    return threadCollator().prefix(name, from);
+}
+
+std::size_t sameWeights(std::string_view a, std::string_view b) {
+    return threadCollator().sameWeights(a, b);
+}
+
 int collateNames(std::string_view a, std::string_view b) {
     if (a == b) {
         return 0;
     }
-    static thread_local ThreadCollator collator;
-    if (!collator.get()) {
-        return compareBytes(a, b);
-    }
+    ThreadCollator& collator = threadCollator();
     int ascii = 0;
     if (collator.compareAscii(a, b, ascii)) {
         return ascii;
+    }
+    if (!collator.get()) {
+        return compareBytes(a, b);
     }
     UErrorCode error = U_ZERO_ERROR;
     UCollationResult r = ucol_strcollUTF8(collator.get(), a.data(), static_cast<int32_t>(a.size()),

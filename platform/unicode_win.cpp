@@ -55,6 +55,29 @@ void appendLowerCaseRun(std::string& out, std::string_view run) {
     }
 }
 
+// The system's character types: full-width forms and the ideographs, kana
+// and Hangul of East Asian scripts take two cells.
+int cellsOf(char32_t c) {
+    if (c < 0x1100 || c > 0x10FFFF) {
+        return 1;
+    }
+    wchar_t units[2];
+    int count = 1;
+    if (c >= 0x10000) {
+        units[0] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+        units[1] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        count = 2;
+    } else {
+        units[0] = static_cast<wchar_t>(c);
+    }
+    WORD types[2] = {0, 0};
+    if (!GetStringTypeW(CT_CTYPE3, units, count, types)) {
+        return 1;
+    }
+    constexpr WORD kWide = C3_FULLWIDTH | C3_IDEOGRAPH | C3_HIRAGANA | C3_KATAKANA;
+    return (types[0] & kWide) != 0 && (types[0] & C3_HALFWIDTH) == 0 ? 2 : 1;
+}
+
 char32_t foldCharacter(char32_t c) {
     if (c < 0x80) {
         return (c >= U'A' && c <= U'Z') ? c + (U'a' - U'A') : c;
@@ -85,6 +108,15 @@ int collateNames(std::string_view a, std::string_view b) {
         return 1;
     }
     return r == CSTR_EQUAL ? 0 : compareBytes(a, b);
+}
+
+NamePrefix namePrefix(std::string_view, std::size_t) {
+    // The system's order gives no weights: every comparison asks it.
+    return NamePrefix();
+}
+
+std::size_t sameWeights(std::string_view, std::string_view) {
+    return 0;
 }
 
 int compareNames(std::string_view a, std::string_view b) {

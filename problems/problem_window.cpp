@@ -1,26 +1,26 @@
 #include "problems/problem_window.h"
 
-#include <QApplication>
+#include "platform/window_look.h"
+#include "resources/resources.h"
+
 #include <QFont>
-#include <QFontMetrics>
-#include <QGridLayout>
+#include <QIcon>
 #include <QMessageBox>
-#include <QSpacerItem>
 #include <QStringList>
-#include <QStyle>
 
 namespace sorvane::cmd {
 namespace {
 
-// The room a title bar takes besides its text: the window's icon and its
-// buttons (close, maximise, minimise), with margins.
-constexpr int kTitleBarExtra = 160;
-
-int titleWidth(const QString& title) {
-    // Title bars often set their text in bold: measure it so.
-    QFont font = QApplication::font();
-    font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarExtra;
+// A problem of megabytes (a path as long as the system allows, or longer
+// through a script) is shown by its start and its end: laid out whole it
+// would keep the window busy for seconds. The problems themselves stay whole.
+QString shortened(const std::string& text, qsizetype longest) {
+    QString whole = QString::fromStdString(text);
+    if (whole.size() <= longest) {
+        return whole;
+    }
+    const qsizetype half = longest / 2;
+    return whole.left(half) + QStringLiteral(" \u2026 ") + whole.right(half);
 }
 
 } // namespace
@@ -30,30 +30,34 @@ QString problemWindowTitle() {
 }
 
 void prepareProblemBox(QMessageBox& box, const std::vector<Problem>& problems) {
-    QStringList lines;
-    for (const Problem& problem : problems) {
-        lines << QString::fromStdString(problem.text);
-    }
     constexpr int kShown = 15;
-    QString text = QString::fromStdString(problemHeading(problems)) + QStringLiteral("\n\n");
-    if (lines.size() <= kShown) {
-        text += lines.join(QLatin1Char('\n'));
-    } else {
-        text += lines.mid(0, kShown).join(QLatin1Char('\n'));
-        text += QStringLiteral("\n... and %1 more (see the details).").arg(lines.size() - kShown);
-        box.setDetailedText(lines.join(QLatin1Char('\n')));
+    QStringList lines;
+    QStringList details;
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        if (i < kShown) {
+            lines << shortened(problems[i].text, kLongestShownProblem);
+        }
+        if (problems.size() > kShown) {
+            details << shortened(problems[i].text, kLongestDetail);
+        }
     }
+    QString text = QString::fromStdString(problemHeading(problems)) + QStringLiteral("\n\n");
+    text += lines.join(QLatin1Char('\n'));
+    if (problems.size() > kShown) {
+        text +=
+            QStringLiteral("\n... and %1 more (see the details).").arg(problems.size() - kShown);
+        box.setDetailedText(details.join(QLatin1Char('\n')));
+    }
+    // The windows' sans family at the system's size.
+    QFont font = box.font();
+    font.setFamily(platform::sansFamily());
+    box.setFont(font);
     box.setIcon(QMessageBox::Warning);
+    box.setWindowIcon(QIcon(picture(QStringLiteral(":/sorvane/icon.png"), 32, 32)));
     box.setWindowTitle(problemWindowTitle());
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
-    // A message box sizes itself to its text alone; a spacer across its
-    // grid keeps it at least as wide as the title needs.
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        grid->addItem(new QSpacerItem(titleWidth(problemWindowTitle()), 0, QSizePolicy::Minimum,
-                                      QSizePolicy::Minimum),
-                      grid->rowCount(), 0, 1, grid->columnCount());
-    }
+    platform::keepTitleWhole(box);
 }
 
 } // namespace sorvane::cmd

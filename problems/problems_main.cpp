@@ -3,6 +3,7 @@
 // standard input, to their end, shows them in one window, and exits when the
 // user closes it; sorvane-cmd waits for that.
 #include "problems/problem_window.h"
+#include "resources/resources.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -37,7 +38,12 @@ int main(int argc, char** argv) {
     if (problems.empty()) {
         return 0;
     }
-    QApplication application(argc, argv);
+    // The toolkit gets the program's name only; the arguments are this
+    // program's own.
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {argv[0], nullptr};
+    QApplication application(toolkitArgc, toolkitArgv);
+    sorvane::initResources();
     QMessageBox box;
     sorvane::cmd::prepareProblemBox(box, problems);
     box.exec();

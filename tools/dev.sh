@@ -7,7 +7,8 @@
 #                               errors (BUILD_TYPE, default RelWithDebInfo),
 #                               run every test, fuzz (FUZZ_SECONDS per target),
 #                               then run the tests again under AddressSanitizer
-#                               and UBSan
+#                               and UBSan, and the listing tests under
+#                               ThreadSanitizer
 #   tools/dev.sh windows        install what is missing, cross-build for
 #                               64-bit Windows into build-windows/ (building
 #                               Qt for Windows once), put the program folder
@@ -175,6 +176,15 @@ test)
     fi
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DSORVANE_WERROR=ON -DSORVANE_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
+    # The walk's threads under ThreadSanitizer: the interpreter and its
+    # listing tests only (a tree changing under the walk, a limit on
+    # threads and the comparison with one thread among them).
+    tsan_tests=(cmd_listing_test cmd_strange_tree_test cmd_fault_test)
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON \
+        -DSORVANE_SANITIZE_THREAD=ON >/dev/null
+    cmake --build build-tsan -j "$(jobs)" --target sorvane-cmd "${tsan_tests[@]}"
+    TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$(jobs)" \
+        -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
     windows
     ;;
 windows)

@@ -33,7 +33,7 @@ frmViewerSpec::frmViewerSpec(QAbstractButton* optionView, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     platform::setFixedOuterSizeTwips(this, 6660, 2490);
-    setFont(fontOf(this, QStringLiteral("Arial"), 8.25, false));
+    setFont(fontOf(this, platform::sansFamily(), 8.25, false));
 
     labelHeading = new QLabel(QStringLiteral("Sorvane - Choose a Viewer"), this);
     labelHeading->setObjectName(QStringLiteral("labelHeading"));
@@ -53,7 +53,7 @@ frmViewerSpec::frmViewerSpec(QAbstractButton* optionView, QWidget* parent)
 
     lblViewerSpec = new QLabel(QStringLiteral("Send output to:"), this);
     lblViewerSpec->setObjectName(QStringLiteral("lblViewerSpec"));
-    lblViewerSpec->setFont(fontOf(this, QStringLiteral("Arial"), 9.75, true));
+    lblViewerSpec->setFont(fontOf(this, platform::sansFamily(), 9.75, true));
     lblViewerSpec->setGeometry(10, 44, 200, 18);
 
     comboSpecifyViewer = new QComboBox(this);
@@ -69,7 +69,7 @@ frmViewerSpec::frmViewerSpec(QAbstractButton* optionView, QWidget* parent)
 
     cmdBrowse = new QPushButton(QStringLiteral("Browse ..."), this);
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
-    cmdBrowse->setFont(fontOf(this, QStringLiteral("Arial"), 8.25, false));
+    cmdBrowse->setFont(fontOf(this, platform::sansFamily(), 8.25, false));
     cmdBrowse->setToolTip(QStringLiteral("Find a viewer on your system"));
     cmdBrowse->setGeometry(336, 64, 90, 24);
 
@@ -81,7 +81,7 @@ frmViewerSpec::frmViewerSpec(QAbstractButton* optionView, QWidget* parent)
 
     cmdOK = new QPushButton(QStringLiteral("&Ok"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setFont(fontOf(this, QStringLiteral("Arial"), 9.75, false));
+    cmdOK->setFont(fontOf(this, platform::sansFamily(), 9.75, false));
     cmdOK->setToolTip(QStringLiteral("Apply the viewer"));
     cmdOK->setDefault(true);
     cmdOK->setGeometry(240, 100, 90, 26);
@@ -94,6 +94,7 @@ frmViewerSpec::frmViewerSpec(QAbstractButton* optionView, QWidget* parent)
     setTabOrder(cmdBrowse, cmdOK);
     setTabOrder(cmdOK, commandCancel);
     setTabOrder(commandCancel, commandResetViewerList);
+    platform::describeForScreenReaders(this);
 
     // Design state of the list: four entries, the text "notepad", nothing
     // selected.

@@ -26,6 +26,25 @@ constexpr int kFrameHeight = 31;
 
 } // namespace
 
+void describeForScreenReaders(QWidget* window) {
+    // Lists take no name from the label that names them by themselves.
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        QWidget* control = label->buddy();
+        if (control && control->accessibleName().isEmpty()) {
+            QString name = label->text();
+            name.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+            name.remove(QLatin1Char('&'));
+            name.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+            control->setAccessibleName(name);
+        }
+    }
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (control->accessibleDescription().isEmpty() && !control->toolTip().isEmpty()) {
+            control->setAccessibleDescription(control->toolTip());
+        }
+    }
+}
+
 int twipsToPixels(int twips) {
     return (twips + 7) / 15;
 }
@@ -82,23 +101,48 @@ QSize ElidingRadioButton::sizeHintFor(const QString& caption) const {
     return style()->sizeFromContents(QStyle::CT_RadioButton, &option, textSize, this);
 }
 
+namespace {
+
+// No caption longer than this fits a button of the width (no character is
+// narrower than half a pixel): of a longer one only this start is measured,
+// so that a caption of megabytes costs no more than one of a line.
+qsizetype longestFitting(int width) {
+    return 2 * qsizetype(width) + 64;
+}
+
+} // namespace
+
 QString ElidingRadioButton::shownText() const {
-    if (sizeHintFor(text()).width() <= width()) {
-        return text();
+    const qsizetype measured = longestFitting(width());
+    const bool cut = text().size() > measured;
+    const QString caption = cut ? text().left(measured) : text();
+    if (!cut && sizeHintFor(caption).width() <= width()) {
+        return caption;
     }
-    // Shortened by whole characters until the caption and "…" fit.
+    // Shortened in one step to what fits beside the indicator, "…" included;
+    // an access key marker stays with its character.
     const QString ellipsis = QStringLiteral("\u2026");
-    QString shown = text();
-    while (!shown.isEmpty()) {
-        shown.chop(1);
+    const int beside = sizeHintFor(QStringLiteral("x")).width() -
+                       fontMetrics().horizontalAdvance(QStringLiteral("x"));
+    QString shown =
+        fontMetrics().elidedText(caption, Qt::ElideRight, width() - beside, Qt::TextShowMnemonic);
+    if (!shown.endsWith(ellipsis)) {
+        shown += ellipsis;
+    }
+    // The style may round differently from the font's measure: one more
+    // character off until the button's own measure agrees.
+    while (shown.size() > 1 && sizeHintFor(shown).width() > width()) {
+        shown.chop(2);
         while (shown.endsWith(QLatin1Char('&'))) {
             shown.chop(1); // never leave an access key marker before the "…"
         }
-        if (sizeHintFor(shown + ellipsis).width() <= width()) {
-            return shown + ellipsis;
-        }
+        shown += ellipsis;
     }
-    return ellipsis;
+    return shown;
+}
+
+bool ElidingRadioButton::isShortened() const {
+    return text().size() > longestFitting(width()) || sizeHintFor(text()).width() > width();
 }
 
 QString ElidingRadioButton::wholeCaption() const {
@@ -119,7 +163,13 @@ void ElidingRadioButton::paintEvent(QPaintEvent*) {
 
 bool ElidingRadioButton::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && isShortened()) {
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), wholeCaption(), this);
+        // Whole as far as a tooltip can show it on any screen.
+        constexpr qsizetype kLongestTip = 4096;
+        QString tip = wholeCaption();
+        if (tip.size() > kLongestTip) {
+            tip = tip.left(kLongestTip) + QStringLiteral("\u2026");
+        }
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, this);
         return true;
     }
     return QRadioButton::event(event);

@@ -1,6 +1,8 @@
 // Small adapters between the windows and Qt widgets, shared by every window.
 #pragma once
 
+#include "platform/window_look.h"
+
 #include <QLabel>
 #include <QRadioButton>
 
@@ -15,6 +17,13 @@ int twipsToPixels(int twips);
 // Fixed border with the given outer size in twips; the frame the window
 // system adds is taken off so the whole window has that size.
 void setFixedOuterSizeTwips(QWidget* window, int widthTwips, int heightTwips);
+
+// Names and describes the window's controls for screen readers: a control
+// that a label names (its buddy) gets the label's caption without the access
+// key marker as its name, and one with a tooltip that tooltip as its
+// description, where neither is set already. Buttons are named by their own
+// caption.
+void describeForScreenReaders(QWidget* window);
 
 // A check box's state as 0 (off), 1 (checked) or 2 (greyed).
 int checkState(const QCheckBox* box);
@@ -42,8 +51,9 @@ public:
     using QRadioButton::QRadioButton;
     // The caption as drawn, with its access key marker.
     QString shownText() const;
-    bool isShortened() const { return shownText() != text(); }
-    // The whole caption as a tooltip shows it, without the access key marker.
+    bool isShortened() const;
+    // The whole caption without the access key marker; the tooltip shows it
+    // (up to a few thousand characters).
     QString wholeCaption() const;
     // The size the button would need to show `caption` whole.
     QSize sizeHintFor(const QString& caption) const;

@@ -60,9 +60,12 @@ reg_value() { # key, value name (empty: the default value)
     fi
     tr -d '\r' <<<"$output" | sed -n 's/^ *[^ ].* *REG_[A-Z_]* *//p' | head -n 1
 }
-# The files of the Wine prefix's drive, apart from the temporary folders.
+# The files of the Wine prefix's drive, apart from the temporary folders and
+# the printer drivers: Wine copies the PPD of every CUPS queue the machine has
+# at that moment into the prefix whenever a program loads its spooler, and
+# other programs' queues come and go.
 drive_files() {
-    (cd "$WINEPREFIX/drive_c" && find . -path '*/Temp' -prune -o -print | sort)
+    (cd "$WINEPREFIX/drive_c" && find . \( -path '*/Temp' -o -path './windows/system32/spool/drivers' \) -prune -o -print | sort)
 }
 
 console wineboot -i >/dev/null 2>&1

@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -26,13 +29,16 @@ int openDirectory(int base, const std::string& path, bool follow) {
         }
     }
     std::size_t at = 0;
-    int current = base;
+    // The folder reached so far: base itself (not ours to close) or one we
+    // opened on the way.
+    OwnedFolder opened;
     if (!path.empty() && path.front() == '/') {
-        current = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (current < 0) {
+        opened.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!opened.valid()) {
             return -1;
         }
     }
+    auto current = [&] { return opened.valid() ? static_cast<int>(opened.get()) : base; };
     std::string part;
     while (at < path.size()) {
         std::size_t slash = path.find('/', at);
@@ -43,35 +49,31 @@ int openDirectory(int base, const std::string& path, bool follow) {
             continue;
         }
         bool last = at >= path.size() || path.find_first_not_of('/', at) == std::string::npos;
-        int next = ::openat(current, part.c_str(),
+        int next = ::openat(current(), part.c_str(),
                             last ? flags : (O_PATH | O_DIRECTORY | O_CLOEXEC | nofollow));
-        int error = errno;
-        if (current != base) {
-            ::close(current);
-        }
         if (next < 0) {
+            int error = errno;
+            opened.reset();
             errno = error;
             return -1;
         }
-        current = next;
         if (last) {
-            return current;
+            return next;
         }
+        opened.reset(next);
     }
     // Nothing but separators: the starting folder itself.
-    int fd = ::openat(current, ".", flags);
+    int fd = ::openat(current(), ".", flags);
     int error = errno;
-    if (current != base) {
-        ::close(current);
-    }
+    opened.reset();
     errno = error;
     return fd;
 }
 
 OpenedFolder opened(int fd) {
     OpenedFolder result;
-    result.handle = fd;
     result.error = fd < 0 ? errno : 0;
+    result.handle.reset(fd < 0 ? kNoFolder : fd);
     return result;
 }
 
@@ -89,8 +91,9 @@ OpenedFolder openFolderNoLinks(const std::string& path) {
     return opened(openDirectory(AT_FDCWD, path, false));
 }
 
-FolderHandle duplicateFolder(FolderHandle folder) {
-    return ::fcntl(static_cast<int>(folder), F_DUPFD_CLOEXEC, 0);
+OwnedFolder duplicateFolder(FolderHandle folder) {
+    const int fd = ::fcntl(static_cast<int>(folder), F_DUPFD_CLOEXEC, 0);
+    return OwnedFolder(fd < 0 ? kNoFolder : fd);
 }
 
 void closeFolder(FolderHandle folder) {
@@ -107,6 +110,43 @@ std::size_t folderHandleLimit() {
     return static_cast<std::size_t>(limit.rlim_cur);
 }
 
+unsigned processorsAvailable() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) {
+            return static_cast<unsigned>(count);
+        }
+    }
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<unsigned>(online) : 1u;
+}
+
+bool onSlowFileSystem(FolderHandle folder) {
+    struct statfs info {};
+    if (::fstatfs(static_cast<int>(folder), &info) != 0) {
+        return false;
+    }
+    // The kernel's magic numbers of the network and user-space file systems.
+    switch (static_cast<std::uint32_t>(info.f_type)) {
+    case 0x65735546u: // FUSE (sshfs, bindfs, ntfs-3g, ...)
+    case 0x6969u:     // NFS
+    case 0xFF534D42u: // CIFS
+    case 0xFE534D42u: // SMB 2 and later
+    case 0x517Bu:     // SMB
+    case 0x01021997u: // 9P
+    case 0x00C36400u: // Ceph
+    case 0x5346414Fu: // AFS
+    case 0x73757245u: // Coda
+    case 0x47504653u: // GPFS
+    case 0x0BD00BD0u: // Lustre
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isDirectoryPath(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -119,12 +159,7 @@ bool isDirectoryOfAnyLength(const std::string& path) {
     if (errno != ENAMETOOLONG) {
         return false;
     }
-    int fd = openDirectory(AT_FDCWD, path, true);
-    if (fd < 0) {
-        return false;
-    }
-    ::close(fd);
-    return true;
+    return OwnedFolder(openDirectory(AT_FDCWD, path, true)).get() >= 0;
 }
 
 std::string errorText(int error) {

@@ -1,6 +1,9 @@
 #include "interpreter/files/folder_access.h"
 #include "interpreter/files/system_path_win.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace sorvane::cmd {
 namespace {
 
@@ -18,7 +21,7 @@ OpenedFolder openDirectoryPath(const std::string& path, bool follow) {
     } else if (!follow && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         result.error = ERROR_CANT_ACCESS_FILE;
     } else {
-        result.handle = kOpen;
+        result.handle.reset(kOpen);
     }
     return result;
 }
@@ -32,7 +35,7 @@ OpenedFolder openFolder(const std::string& path) {
 OpenedFolder openFolderBelow(FolderHandle, const std::string&) {
     // The walk passes the whole path to the scan, which reads the folder.
     OpenedFolder result;
-    result.handle = kOpen;
+    result.handle.reset(kOpen);
     return result;
 }
 
@@ -40,8 +43,8 @@ OpenedFolder openFolderNoLinks(const std::string& path) {
     return openDirectoryPath(path, false);
 }
 
-FolderHandle duplicateFolder(FolderHandle folder) {
-    return folder;
+OwnedFolder duplicateFolder(FolderHandle folder) {
+    return OwnedFolder(folder);
 }
 
 void closeFolder(FolderHandle) {}
@@ -49,6 +52,15 @@ void closeFolder(FolderHandle) {}
 std::size_t folderHandleLimit() {
     // An open folder holds no handle of the system here.
     return 1 << 16;
+}
+
+unsigned processorsAvailable() {
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+bool onSlowFileSystem(FolderHandle) {
+    // Folders are read by path here; the walk keeps its usual readers.
+    return false;
 }
 
 bool isDirectoryPath(const std::string& path) {

@@ -9,19 +9,26 @@ namespace sorvane::cmd {
 
 void Entries::add(Entry entry, std::string_view entryName, std::string_view linkTarget) {
     std::string lower;
-    // Most names have no capital letter: their key is the name itself.
-    bool plainLower = true;
+    // Most names have no capital letter: their key is the name itself. Those
+    // of ASCII alone are lowered here, as the Unicode rules lower them.
+    bool capitals = false;
+    bool ascii = true;
     for (char c : entryName) {
         unsigned char u = static_cast<unsigned char>(c);
-        if ((u >= 'A' && u <= 'Z') || u >= 0x80) {
-            plainLower = false;
-            break;
-        }
+        capitals = capitals || (u >= 'A' && u <= 'Z');
+        ascii = ascii && u < 0x80;
     }
-    if (!plainLower) {
+    if (!ascii) {
         lower = platform::toLowerCase(entryName);
         if (lower == entryName) {
             lower.clear();
+        }
+    } else if (capitals) {
+        lower.assign(entryName);
+        for (char& c : lower) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
         }
     }
     const std::size_t length = entryName.size() + lower.size() + linkTarget.size();
@@ -46,12 +53,6 @@ void Entries::add(Entry entry, std::string_view entryName, std::string_view link
     chunks_.back().push_back(entry);
     order_.push_back(static_cast<std::uint32_t>(count_));
     ++count_;
-}
-
-void Entries::sortOrder(bool (*less)(const void*, const Entry&, const Entry&),
-                        const void* context) {
-    std::sort(order_.begin(), order_.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return less(context, at(a), at(b)); });
 }
 
 } // namespace sorvane::cmd

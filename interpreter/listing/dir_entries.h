@@ -109,9 +109,12 @@ public:
     // target (empty for anything else). It comes last in the order.
     void add(Entry entry, std::string_view name, std::string_view target);
 
-    // Puts the entries in the order of less(a, b).
-    template <typename Less>
-    void sort(Less less);
+    // The entry stored at index (the order of adding), and the listing order
+    // as such indexes: a sort sets it whole.
+    const Entry& stored(std::uint32_t index) const { return at(index); }
+    void setOrder(std::vector<std::uint32_t> order) { order_ = std::move(order); }
+    // The order given up, for its room to be used again.
+    std::vector<std::uint32_t> takeOrder() { return std::move(order_); }
 
     void clear() { *this = Entries(); }
 
@@ -123,19 +126,11 @@ private:
     // Chunks and blocks grow as they fill, so a small folder takes little;
     // every chunk but the last holds kChunk entries.
     const char* texts(const Entry& e) const { return blocks_[e.block_].data() + e.offset_; }
-    void sortOrder(bool (*less)(const void*, const Entry&, const Entry&), const void* context);
 
     std::vector<std::vector<Entry>> chunks_;
     std::vector<std::string> blocks_;
     std::vector<std::uint32_t> order_;
     std::size_t count_ = 0;
 };
-
-template <typename Less>
-void Entries::sort(Less less) {
-    sortOrder([](const void* context, const Entry& a,
-                 const Entry& b) { return (*static_cast<const Less*>(context))(a, b); },
-              &less);
-}
 
 } // namespace sorvane::cmd

@@ -100,10 +100,7 @@ struct Fixture {
 // pattern, then replaced by fixed texts. The fixture's path becomes ROOT.
 std::string normalise(std::string text, const std::string& root) {
     for (const std::string& path : {root, platform::toLowerCase(root)}) {
-        std::size_t at;
-        while ((at = text.find(path)) != std::string::npos) {
-            text.replace(at, path.size(), "ROOT");
-        }
+        text = platform::replaceAll(std::move(text), path, "ROOT");
     }
     static const std::regex volume(R"( Volume on /.*(?: has no label\.| is .+))");
     static const std::regex serial(R"( Volume Serial Number is [0-9A-F]{4}-[0-9A-F]{4})");
@@ -113,11 +110,14 @@ std::string normalise(std::string text, const std::string& root) {
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         std::string line = text.substr(start, end == std::string::npos ? end : end - start);
-        if (std::regex_match(line, volume)) {
+        // The patterns only where they may match: listings run to thousands
+        // of lines.
+        const bool volumeLine = line.rfind(" Volume ", 0) == 0;
+        if (volumeLine && std::regex_match(line, volume)) {
             line = " Volume on VOLUME";
-        } else if (std::regex_match(line, serial)) {
+        } else if (volumeLine && std::regex_match(line, serial)) {
             line = " Volume Serial Number is XXXX-XXXX";
-        } else {
+        } else if (line.find(" bytes free") != std::string::npos) {
             line = std::regex_replace(line, free, "$1FREE$2");
         }
         result += line;
@@ -942,6 +942,28 @@ void makeEveryKindTree(const std::string& root, bool* storedAttributes) {
             *storedAttributes = false;
         }
         setTimes(folder, base + top * 7, kFuture);
+    }
+    // A folder large enough to be read in chunks on several threads: names
+    // in both cases, with accents and symbols, hidden ones, links and
+    // subfolders among them, sizes and times in no order of the names.
+    const std::string many = p("Many");
+    ::mkdir(many.c_str(), 0755);
+    const char* const stems[] = {"Name",  "name",  "\xc3\xa9t\xc3\xa9", "_x", "~Tilde", "10", "9",
+                                 "a.b.C", "ZZ top"};
+    for (int i = 0; i < 4500; ++i) {
+        const std::string name = many + "/" + stems[i % 9] + std::to_string((i * 7919) % 4500) +
+                                 (i % 4 == 0 ? ".TXT" : ".dat");
+        if (i % 500 == 7) {
+            ::mkdir(name.c_str(), 0755);
+        } else if (i % 100 == 3) {
+            ::symlink("../plain.txt", name.c_str());
+        } else {
+            makeFile(name, static_cast<std::size_t>((i * 31) % 97), base + (i * 13) % 5000,
+                     base + i);
+            if (i % 50 == 1) {
+                ::rename(name.c_str(), (many + "/." + std::to_string(i)).c_str());
+            }
+        }
     }
     makeFile(p("plain.txt"), 1, base, base);
     makeFile(p("readonly.md"), 2, base, base);

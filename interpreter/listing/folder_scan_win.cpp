@@ -30,13 +30,14 @@ Moment fromFileTime(const FILETIME& time) {
 
 } // namespace
 
-FolderScanner::FolderScanner(const DirOptions& options) : options_(options) {
+FolderScanner::FolderScanner(const DirOptions& options, ScanHelpers* helpers)
+    : options_(options), helpers_(helpers) {
     needDosAttributes_ = false; // they come with every entry
 }
 
 void FolderScanner::scan(OpenedFolder folder, const std::string& path, const std::string& pattern,
                          bool withSubfolders, bool keepOpen, FolderScan& result) {
-    if (folder.handle == kNoFolder) {
+    if (!folder.handle.valid()) {
         result.problems.push_back("Cannot read the directory " + problemPath(path) + ": " +
                                   errorText(folder.error));
         return;
@@ -62,7 +63,7 @@ void FolderScanner::scan(OpenedFolder folder, const std::string& path, const std
     }
     result.readable = true;
     if (keepOpen) {
-        result.kept = duplicateFolder(folder.handle);
+        result.kept = std::move(folder.handle);
     }
     bool everything = pattern == "*" || pattern == "*.*";
     const platform::WildcardPattern wildcard(pattern);

@@ -1,7 +1,7 @@
 // Reading folders ahead of a walk on worker threads: the walk schedules the
 // folders it will visit next and takes each one's result when it gets there,
 // in its own order, so the listing is the same as when it reads every folder
-// itself.
+// itself. The same threads help to read one large folder (see ScanHelpers).
 #pragma once
 
 #include "interpreter/files/folder_access.h"
@@ -10,8 +10,7 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <memory>
+#include <list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,63 +18,98 @@
 
 namespace sorvane::cmd {
 
-class ReadAhead {
+class ReadAhead final : public ScanHelpers {
 public:
     // A folder scheduled to be read.
     struct Task;
 
     // workers threads read folders besides the walk's own; 0 reads every
     // folder on the walk's thread when it is taken. While the results read
-    // and not yet taken hold mostWaitingEntries entries or more, the
-    // workers begin no other folder: the walk's memory is bounded by that
-    // and by the folders being read, not by the tree.
+    // and not yet taken hold mostWaitingEntries entries or more, no other
+    // folder is begun: the walk's memory is bounded by that and by the
+    // folders being read, not by the tree. A thread that cannot be started
+    // leaves the walk with the ones it has, down to none.
     ReadAhead(const DirOptions& options, unsigned workers, std::size_t mostWaitingEntries);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
     // The worker threads there may be; each is started when first needed.
-    unsigned workers() const { return workers_; }
+    unsigned workers() const;
+    // The scanner of the walk's own thread, helped by the workers.
+    FolderScanner& ownScanner() { return ownScanner_; }
 
     // Schedules the folder at path to be read: opened at relative below the
-    // open folder base, or by its whole path when base is kNoFolder. order
-    // places it in the walk (the child numbers from the top folder down):
-    // workers take the earliest first.
+    // open folder base (which stays open until the task is taken), or by its
+    // whole path when base is kNoFolder. order places it in the walk (the
+    // child numbers from the top folder down): the earliest is read first.
     Task* schedule(std::vector<std::uint32_t> order, FolderHandle base, std::string relative,
                    std::string path, const std::string& pattern, bool keepOpen);
     // The path the task reads.
     const std::string& pathOf(const Task* task) const;
-    // Waits for the task's result, reading the folder on this thread when no
-    // worker has begun it, and frees the task.
+    // Waits for the task's result and frees the task. A task no worker has
+    // begun is read on this thread; while a worker reads it, this thread
+    // reads other parts of the walk meanwhile.
     FolderScan take(Task* task);
 
     // Tasks scheduled and not yet taken, and the entries their results hold.
     std::size_t pending() const;
     std::size_t pendingEntries() const;
 
+    // Stops the workers (the tasks not begun are never read): before the
+    // folders the tasks are opened from are closed.
+    void finish();
+
+    unsigned helpers() const override { return workers(); }
+    void runChunks(std::size_t count, FolderScanner& own, const Chunk& chunk) override;
+
 private:
+    // A large folder's chunks: handed out in order, done when all are.
+    struct ChunkRun {
+        const Chunk* chunk = nullptr;
+        std::size_t count = 0;
+        std::size_t next = 0;
+        std::size_t done = 0;
+    };
+
     void work();
     void run(Task& task, FolderScanner& scanner);
+    // With the lock held: starts one more worker; false (and no more are
+    // tried) when the system cannot start one.
+    bool startWorker();
+    // With the lock held: claims the next chunk of the first run that has
+    // one. Unlocks while it runs the chunk on scanner.
+    void runOneChunk(std::unique_lock<std::mutex>& lock, FolderScanner& scanner);
+    // With the lock held: begins the earliest folder queued, and reads it on
+    // scanner with the lock released.
+    void runOneQueued(std::unique_lock<std::mutex>& lock, FolderScanner& scanner);
+    bool mayBeginFolder() const { return !queue_.empty() && pendingEntries_ < mostWaitingEntries_; }
 
     const DirOptions& options_;
     FolderScanner ownScanner_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_; // a task is queued, or the end
-    std::condition_variable done_; // a task is done
-    std::vector<Task*> queue_;     // not yet begun, earliest in the walk last
-    std::size_t pending_ = 0;
+    std::condition_variable wake_;    // work for the workers, or the end
+    std::condition_variable changed_; // a task or a chunk is done, or chunks wait
+    std::list<Task> tasks_;           // every task scheduled and not yet taken
+    std::vector<Task*> queue_;        // not yet begun, earliest in the walk last
+    std::vector<ChunkRun*> runs_;     // chunk runs with chunks not yet claimed
     std::size_t pendingEntries_ = 0;
     const std::size_t mostWaitingEntries_;
     bool stopping_ = false;
-    const unsigned workers_;
-    unsigned idle_ = 0; // workers waiting for a task
+    unsigned workers_;
+    unsigned idle_ = 0; // workers waiting for work
     std::vector<std::thread> threads_;
 };
 
 // The number of threads that read folders ahead of a walk (besides the walk's
 // own): from SORVANE_CMD_THREADS (the number of threads in all, 1 for none
 // besides the walk's, at most 64) or from the processors available (at
-// most 12).
-unsigned readAheadWorkers();
+// most 12); on a slow file system (a network or FUSE one, where readers
+// wait on each answer) at least kSlowFileSystemThreads. Measured through
+// bindfs: on 2 processors 4 to 8 threads took 7% less time than 2 and 24
+// no less than 8; on 15, 12 threads did best, 24 and 48 took 10% longer.
+unsigned readAheadWorkers(bool slowFileSystem);
+
+inline constexpr unsigned kSlowFileSystemThreads = 8;
 
 } // namespace sorvane::cmd

@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <regex>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -102,11 +103,12 @@ struct Listing {
 };
 
 // Runs `dir "FOLDER" SWITCHES  > "OUT"`, the line the program writes.
-Listing listDir(const Tree& tree, const std::string& folder, const std::string& switches) {
+Listing listDir(const Tree& tree, const std::string& folder, const std::string& switches,
+                const std::map<std::string, std::string>& environment = {}) {
     std::string out = tree.work / "listing.txt";
     std::string script = "dir \"" + folder + "\" " + switches + "  > \"" + out + "\"\r\n";
     Listing listing;
-    listing.run = testing::runScriptWithin(tree.work, script, kDeadline);
+    listing.run = testing::runScriptWithin(tree.work, script, kDeadline, environment);
     listing.text = testing::readFile(out);
     return listing;
 }
@@ -457,7 +459,10 @@ TEST(StrangeTree, GoesOnWhileEntriesAreDeleted) {
         ::mkdir(folder.c_str(), 0755);
         int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
-        for (int i = 0; i < kFiles; ++i) {
+        // The folder deleted first is large enough to be read in chunks on
+        // the threads while it goes.
+        const int files = f == kFolders - 1 ? 5 * kFiles : kFiles;
+        for (int i = 0; i < files; ++i) {
             std::string name = "file" + std::to_string(i);
             int file = ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
             ASSERT_GE(file, 0);
@@ -473,7 +478,7 @@ TEST(StrangeTree, GoesOnWhileEntriesAreDeleted) {
     std::thread deleter([&] {
         for (int f = kFolders - 1; f >= 0 && !stop; --f) {
             std::string folder = tree / ("folder" + std::to_string(f));
-            for (int i = 0; i < kFiles && !stop; ++i) {
+            for (int i = 0; i < (f == kFolders - 1 ? 5 * kFiles : kFiles) && !stop; ++i) {
                 ::unlink((folder + "/file" + std::to_string(i)).c_str());
             }
             ::rmdir(folder.c_str());
@@ -482,7 +487,9 @@ TEST(StrangeTree, GoesOnWhileEntriesAreDeleted) {
     std::vector<Listing> listings;
     for (const char* switches : {"/O:GN    /S /V /L", "/O:-S /S", "/S /B", "/O:GN /S /W"}) {
         SCOPED_TRACE(switches);
-        Listing listing = listDir(tree, tree.root, switches);
+        // Four threads, whatever the machine: a worker reads ahead while
+        // another deletes.
+        Listing listing = listDir(tree, tree.root, switches, {{"SORVANE_CMD_THREADS", "4"}});
         expectSound(listing, switches);
         for (const std::string& problem : linesOf(listing.run.err)) {
             // A folder gone before it was read, or everything gone.

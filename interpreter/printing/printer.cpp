@@ -1,11 +1,15 @@
 #include "interpreter/printing/printer.h"
 
 #include "interpreter/files/file_access.h"
+#include "interpreter/locale/time_text.h"
 #include "interpreter/script/text.h"
+#include "platform/unicode.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <limits>
 #include <vector>
 
 namespace sorvane::cmd {
@@ -19,9 +23,6 @@ constexpr double kLongSide = 792 - 72;
 // comfortable to read on paper.
 constexpr int kUsualCpi = 10;
 constexpr int kSmallestCpi = 17;
-// Lines of the page header: the title and page, the time, a blank line.
-constexpr std::size_t kHeaderLines = 3;
-
 std::size_t columnsAt(double width, int cpi) {
     return static_cast<std::size_t>(width * cpi / 72.0);
 }
@@ -31,54 +32,171 @@ PageLayout layoutAt(int cpi, bool landscape) {
     return {cpi, std::max(6, cpi * 6 / 10), landscape};
 }
 
-// The characters of a UTF-8 text, as the lengths of their byte sequences.
-std::size_t characters(std::string_view text) {
-    std::size_t count = 0;
-    for (char c : text) {
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }
-    return count;
-}
+// Splits a text into printed lines of at most `columns` cells as it is fed
+// in pieces: tabs are spread to the next multiple of eight, carriage returns
+// and form feeds dropped, and a line wider than the page goes on in lines of
+// its own, each indented by `indent`. Each byte is looked at once: the time
+// is linear in the text, and no more than one printed line is held (none
+// without `emit`, which only measures the lines).
+class LineWrapper {
+public:
+    LineWrapper(std::size_t columns, std::size_t indent, std::function<bool(std::string_view)> emit)
+        : columns_(std::max<std::size_t>(columns, indent + 2)), indent_(indent),
+          emit_(std::move(emit)) {}
 
-// The byte offset after the first `count` characters of a UTF-8 text.
-std::size_t bytesOfCharacters(std::string_view text, std::size_t count) {
-    std::size_t i = 0;
-    for (; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (count == 0) {
-                break;
+    bool feed(std::string_view bytes) {
+        for (char c : bytes) {
+            // A character is its first byte and the continuation bytes after it.
+            if ((static_cast<unsigned char>(c) & 0xC0) == 0x80 && !character_.empty() &&
+                character_.size() < 4) {
+                character_ += c;
+                continue;
             }
-            --count;
+            if (!takeCharacter()) {
+                return false;
+            }
+            character_ = c;
+        }
+        return true;
+    }
+
+    // The end of the text: its last line, where it has no line end.
+    bool finish() {
+        if (!takeCharacter()) {
+            return false;
+        }
+        return lineUsed_ ? endLine() : true;
+    }
+
+    // The widest line of the text so far, in cells.
+    std::size_t longest() const { return longest_; }
+
+private:
+    bool takeCharacter() {
+        if (character_.empty()) {
+            return true;
+        }
+        std::string_view c = character_;
+        bool ok = true;
+        if (c == "\n") {
+            ok = endLine();
+        } else if (c == "\t") {
+            std::size_t spaces = 8 - column_ % 8;
+            for (std::size_t i = 0; i < spaces && ok; ++i) {
+                ok = place(" ", 1);
+            }
+        } else if (c != "\r" && c != "\f") {
+            char32_t value = 0;
+            std::size_t length = platform::wellFormedLength(c, 0, value);
+            ok = place(c,
+                       length == c.size() ? static_cast<std::size_t>(platform::cellsOf(value)) : 1);
+        }
+        character_.clear();
+        return ok;
+    }
+
+    bool place(std::string_view c, std::size_t cells) {
+        lineUsed_ = true;
+        column_ += cells;
+        if (!emit_) {
+            return true; // measuring only: no line is kept
+        }
+        if (segmentCells_ + cells > columns_ && segmentCells_ > segmentStart_) {
+            if (!emit_(segment_)) {
+                return false;
+            }
+            segment_.assign(indent_, ' ');
+            segmentCells_ = segmentStart_ = indent_;
+        }
+        segment_ += c;
+        segmentCells_ += cells;
+        return true;
+    }
+
+    bool endLine() {
+        longest_ = std::max(longest_, column_);
+        bool ok = !emit_ || emit_(segment_);
+        segment_.clear();
+        segmentCells_ = segmentStart_ = column_ = 0;
+        lineUsed_ = false;
+        return ok;
+    }
+
+    const std::size_t columns_;
+    const std::size_t indent_;
+    std::function<bool(std::string_view)> emit_;
+    std::string character_;
+    std::string segment_;
+    std::size_t segmentCells_ = 0;
+    std::size_t segmentStart_ = 0; // the indent of a continuation
+    std::size_t column_ = 0;       // in the text's own line
+    std::size_t longest_ = 0;
+    bool lineUsed_ = false;
+};
+
+// Feeds the whole text, from its start, to the wrapper.
+std::optional<std::string> feedAll(PrintedText& text, LineWrapper& wrapper) {
+    if (!text.restart()) {
+        return text.error();
+    }
+    std::string piece;
+    while (true) {
+        long got = text.read(piece);
+        if (got < 0) {
+            return text.error();
+        }
+        if (got == 0) {
+            break;
+        }
+        if (!wrapper.feed(piece)) {
+            return std::string();
         }
     }
-    return i;
+    return wrapper.finish() ? std::nullopt : std::optional<std::string>(std::string());
 }
 
-// The text's lines without their ends, tabs spread to multiples of eight.
-std::vector<std::string> linesOfText(std::string_view text) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t column = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\n') {
-            lines.push_back(std::move(line));
-            line.clear();
-            column = 0;
-        } else if (c == '\t') {
-            std::size_t next = (column / 8 + 1) * 8;
-            line.append(next - column, ' ');
-            column = next;
-        } else if (c != '\r' && c != '\f') {
-            line += c;
-            column += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+// A text in memory, in pieces of at most a few kilobytes.
+class StringPrintedText : public PrintedText {
+public:
+    explicit StringPrintedText(std::string_view text) : text_(text) {}
+    bool restart() override {
+        offset_ = 0;
+        return true;
+    }
+    long read(std::string& piece) override {
+        std::size_t size = std::min<std::size_t>(text_.size() - offset_, 4096);
+        piece.assign(text_.substr(offset_, size));
+        offset_ += size;
+        return static_cast<long>(size);
+    }
+    std::string error() const override { return std::string(); }
+
+private:
+    std::string_view text_;
+    std::size_t offset_ = 0;
+};
+
+// Pages as text: lines ended by "\n", pages separated by form feeds.
+class StringPages : public PageSink {
+public:
+    explicit StringPages(std::string& out) : out_(out) {}
+    bool startPage() override {
+        if (pages_++ > 0) {
+            out_ += '\f';
         }
+        return true;
     }
-    if (!line.empty()) {
-        lines.push_back(std::move(line));
+    bool line(std::string_view text) override {
+        out_.append(text);
+        out_ += '\n';
+        return true;
     }
-    return lines;
-}
+    bool endPage() override { return true; }
+
+private:
+    std::string& out_;
+    std::size_t pages_ = 0;
+};
 
 } // namespace
 
@@ -112,7 +230,7 @@ std::size_t columnsOf(const PageLayout& layout) {
 }
 
 std::size_t linesOf(const PageLayout& layout) {
-    return columnsAt(layout.landscape ? kShortSide : kLongSide, layout.lpi);
+    return columnsAt(layout.landscape ? kShortSide : kLongSide, layout.lpi) - 1;
 }
 
 std::vector<std::string> spoolerOptions(const PageLayout& layout) {
@@ -127,68 +245,138 @@ std::vector<std::string> spoolerOptions(const PageLayout& layout) {
     return options;
 }
 
-std::size_t longestLine(std::string_view text) {
-    std::size_t longest = 0;
-    for (const std::string& line : linesOfText(text)) {
-        longest = std::max(longest, characters(line));
+bool FilePrintedText::restart() {
+    return rewindFile(fd_);
+}
+
+long FilePrintedText::read(std::string& piece) {
+    piece.resize(1 << 16);
+    long got = readFrom(fd_, piece.data(), piece.size());
+    piece.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return got;
+}
+
+std::string FilePrintedText::error() const {
+    return lastFileError();
+}
+
+std::optional<std::size_t> longestLine(PrintedText& text) {
+    LineWrapper measure(std::numeric_limits<std::size_t>::max(), 0, nullptr);
+    if (feedAll(text, measure)) {
+        return std::nullopt;
     }
-    return longest;
+    return measure.longest();
+}
+
+std::size_t longestLine(std::string_view text) {
+    StringPrintedText source(text);
+    return longestLine(source).value_or(0);
+}
+
+std::optional<std::string> paginate(PrintedText& text, const std::string& title,
+                                    const PageLayout& layout, const std::string& printedAt,
+                                    PageSink& sink) {
+    const std::size_t columns = std::max<std::size_t>(columnsOf(layout), 20);
+    // First the printed lines are counted, for the number of pages.
+    std::size_t bodyLines = 0;
+    LineWrapper counter(columns, kContinuationIndent, [&bodyLines](std::string_view) {
+        ++bodyLines;
+        return true;
+    });
+    if (auto problem = feedAll(text, counter)) {
+        return problem;
+    }
+    // The header: the title with the page number at the right of its last
+    // line (or on a line of its own where it does not fit), the time of
+    // printing, a blank line. A title wider than the page goes on in the
+    // next lines, not indented.
+    std::vector<std::string> titleLines;
+    LineWrapper titleWrapper(columns, 0, [&titleLines](std::string_view line) {
+        titleLines.emplace_back(line);
+        return true;
+    });
+    titleWrapper.feed(title);
+    titleWrapper.finish();
+    if (titleLines.empty()) {
+        titleLines.emplace_back();
+    }
+    auto cells = [](std::string_view line) { return longestLine(line); };
+    const std::string widestNumber =
+        "Page " + std::to_string(bodyLines + 1) + " of " + std::to_string(bodyLines + 1);
+    const bool numberBesideTitle = cells(titleLines.back()) + 2 + widestNumber.size() <= columns;
+    const std::size_t headerLines = titleLines.size() + (numberBesideTitle ? 0 : 1) + 2;
+    const std::size_t perPage =
+        std::max<std::size_t>(linesOf(layout), headerLines + 1) - headerLines;
+    const std::size_t pages = std::max<std::size_t>(1, (bodyLines + perPage - 1) / perPage);
+
+    std::size_t page = 0;
+    std::size_t onPage = 0;
+    bool pageOpen = false;
+    auto startPage = [&]() {
+        ++page;
+        pageOpen = true;
+        onPage = 0;
+        if (!sink.startPage()) {
+            return false;
+        }
+        std::string number = "Page " + std::to_string(page) + " of " + std::to_string(pages);
+        for (std::size_t i = 0; i + 1 < titleLines.size(); ++i) {
+            if (!sink.line(titleLines[i])) {
+                return false;
+            }
+        }
+        const std::string& last = titleLines.back();
+        std::size_t used = cells(last);
+        bool ok =
+            numberBesideTitle
+                ? sink.line(last + std::string(columns - used - number.size(), ' ') + number)
+                : sink.line(last) && sink.line(std::string(columns - number.size(), ' ') + number);
+        return ok && sink.line("Printed " + printedAt) && sink.line("");
+    };
+    LineWrapper body(columns, kContinuationIndent, [&](std::string_view line) {
+        if (!pageOpen && !startPage()) {
+            return false;
+        }
+        if (!sink.line(line)) {
+            return false;
+        }
+        if (++onPage == perPage) {
+            pageOpen = false;
+            return sink.endPage();
+        }
+        return true;
+    });
+    if (auto problem = feedAll(text, body)) {
+        return problem;
+    }
+    if (page == 0 && !startPage()) {
+        return std::string();
+    }
+    if (pageOpen && !sink.endPage()) {
+        return std::string();
+    }
+    return std::nullopt;
 }
 
 std::string paginate(std::string_view text, const std::string& title, const PageLayout& layout,
                      const std::string& printedAt) {
-    const std::size_t columns = std::max<std::size_t>(columnsOf(layout), 20);
-    // Lines longer than the page go on in the next ones.
-    auto wrapped = [columns](std::string_view line, std::vector<std::string>& into) {
-        while (characters(line) > columns) {
-            std::size_t cut = bytesOfCharacters(line, columns);
-            into.emplace_back(line.substr(0, cut));
-            line.remove_prefix(cut);
-        }
-        into.emplace_back(line);
-    };
-    std::vector<std::string> body;
-    for (const std::string& line : linesOfText(text)) {
-        wrapped(line, body);
-    }
-    // The header: the title with the page number at the right of its last
-    // line (or on a line of its own where it does not fit), the time of
-    // printing, a blank line.
-    std::vector<std::string> titleLines;
-    wrapped(title, titleLines);
-    const std::string widestNumber =
-        "Page " + std::to_string(body.size() + 1) + " of " + std::to_string(body.size() + 1);
-    const bool numberBesideTitle =
-        characters(titleLines.back()) + 2 + widestNumber.size() <= columns;
-    const std::size_t headerLines = titleLines.size() + (numberBesideTitle ? 0 : 1) + 2;
-    const std::size_t perPage =
-        std::max<std::size_t>(linesOf(layout), headerLines + 1) - headerLines;
-    const std::size_t pages = std::max<std::size_t>(1, (body.size() + perPage - 1) / perPage);
-
     std::string out;
-    for (std::size_t page = 0; page < pages; ++page) {
-        if (page > 0) {
-            out += '\f';
-        }
-        std::string number = "Page " + std::to_string(page + 1) + " of " + std::to_string(pages);
-        for (std::size_t i = 0; i + 1 < titleLines.size(); ++i) {
-            out += titleLines[i] + "\n";
-        }
-        const std::string& last = titleLines.back();
-        if (numberBesideTitle) {
-            out += last + std::string(columns - characters(last) - number.size(), ' ') + number;
-        } else {
-            out += last + "\n" + std::string(columns - number.size(), ' ') + number;
-        }
-        out += "\nPrinted " + printedAt + "\n\n";
-        std::size_t first = page * perPage;
-        std::size_t end = std::min(body.size(), first + perPage);
-        for (std::size_t i = first; i < end; ++i) {
-            out += body[i];
-            out += "\n";
-        }
-    }
+    StringPrintedText source(text);
+    StringPages pages(out);
+    paginate(source, title, layout, printedAt, pages);
     return out;
+}
+
+std::string printedAtText(const LocaleFormats& formats, std::time_t when) {
+    std::tm local{};
+    if (!toLocalTime(when, local)) {
+        return std::string();
+    }
+    char date[128];
+    char time[128];
+    std::size_t dateLength = std::strftime(date, sizeof date, formats.dateFormat.c_str(), &local);
+    std::size_t timeLength = std::strftime(time, sizeof time, formats.timeFormat.c_str(), &local);
+    return std::string(date, dateLength) + " " + std::string(time, timeLength);
 }
 
 std::string listingFileTitle(int fd, const std::string& fileName) {

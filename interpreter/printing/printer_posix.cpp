@@ -1,4 +1,5 @@
 #include "interpreter/opening/start_command.h"
+#include "interpreter/output/output.h"
 #include "interpreter/printing/printer.h"
 #include "platform/process.h"
 
@@ -48,53 +49,49 @@ int createSpoolFile(std::string* error) {
 
 namespace {
 
-// Everything readable from fd, from its start.
-std::optional<std::string> readAll(int fd, std::string* error) {
-    if (::lseek(fd, 0, SEEK_SET) < 0) {
-        *error = std::strerror(errno);
+// The job's spool file, closed when done with.
+struct SpoolFile {
+    explicit SpoolFile(int descriptor) : fd(descriptor) {}
+    ~SpoolFile() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    SpoolFile(const SpoolFile&) = delete;
+    SpoolFile& operator=(const SpoolFile&) = delete;
+    int fd;
+};
+
+// Pages as the spooler's text printing takes them: lines ended by "\n",
+// pages separated by form feeds, written to the job's spool file.
+class SpoolPages : public PageSink {
+public:
+    explicit SpoolPages(int fd) : out_(fd, Output::Bytes) {}
+    bool startPage() override {
+        if (pages_++ > 0) {
+            out_.put('\f');
+        }
+        return out_.error().empty();
+    }
+    bool line(std::string_view text) override {
+        out_.write(text);
+        out_.put('\n');
+        return out_.error().empty();
+    }
+    bool endPage() override { return out_.error().empty(); }
+    // Everything written; the reason otherwise.
+    std::optional<std::string> finish() {
+        out_.flush();
+        if (!out_.error().empty()) {
+            return out_.error();
+        }
         return std::nullopt;
     }
-    std::string text;
-    char buffer[65536];
-    while (true) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            *error = std::strerror(errno);
-            return std::nullopt;
-        }
-        if (got == 0) {
-            return text;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-}
 
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t put = ::write(fd, text.data(), text.size());
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return true;
-}
-
-std::string now() {
-    std::time_t when = std::time(nullptr);
-    std::tm local{};
-    char buffer[64] = "";
-    if (::localtime_r(&when, &local)) {
-        std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M", &local);
-    }
-    return buffer;
-}
+private:
+    Output out_;
+    std::size_t pages_ = 0;
+};
 
 // What the print service says of the destination a job goes to, the one lp
 // chooses (LPDEST, PRINTER, the user's lpoptions, the server's default).
@@ -237,27 +234,32 @@ std::optional<std::string> spool(int fd, const std::string& title, const PageLay
 } // namespace
 
 std::optional<std::string> printThroughSpooler(int fd, const std::string& title,
-                                               std::string* notice) {
+                                               const LocaleFormats& formats, std::string* notice) {
+    FilePrintedText text(fd);
+    std::optional<std::size_t> longest = longestLine(text);
+    if (!longest) {
+        return text.error();
+    }
+    PageLayout layout = pageLayoutFor(*longest);
     std::string error;
-    std::optional<std::string> text = readAll(fd, &error);
-    if (!text) {
+    SpoolFile pages(createSpoolFile(&error));
+    if (pages.fd < 0) {
         return error;
     }
-    PageLayout layout = pageLayoutFor(longestLine(*text));
-    int pages = createSpoolFile(&error);
-    if (pages < 0) {
-        return error;
+    SpoolPages sink(pages.fd);
+    std::optional<std::string> problem =
+        paginate(text, title, layout, printedAtText(formats, std::time(nullptr)), sink);
+    // A failed write says more than the end of the job it caused.
+    if (std::optional<std::string> unwritten = sink.finish()) {
+        problem = unwritten;
     }
-    bool written = writeAll(pages, paginate(*text, title, layout, now()));
-    text.reset();
-    if (!written || ::lseek(pages, 0, SEEK_SET) < 0) {
-        error = std::strerror(errno);
-        ::close(pages);
-        return error;
+    if (!problem && ::lseek(pages.fd, 0, SEEK_SET) < 0) {
+        problem = std::strerror(errno);
     }
-    auto result = spool(pages, title, layout, notice);
-    ::close(pages);
-    return result;
+    if (problem) {
+        return problem;
+    }
+    return spool(pages.fd, title, layout, notice);
 }
 
 } // namespace sorvane::cmd

@@ -1,55 +1,22 @@
 #include "interpreter/files/file_access.h"
 #include "interpreter/printing/printer.h"
+#include "platform/unicode.h"
 #include "platform/windows_text.h"
 
 #include <algorithm>
 #include <ctime>
 #include <fcntl.h>
 #include <io.h>
+#include <memory>
+#include <type_traits>
 #include <vector>
+#include <wingdi.h>
 #include <winspool.h>
 
 namespace sorvane::cmd {
 
 using platform::win::lastErrorText;
 using platform::win::widen;
-
-namespace {
-
-// Whether the printer's print processor takes the "TEXT" data type (Windows'
-// own WinPrint does: it lays plain text out on any printer, whatever the
-// printer's language).
-bool takesText(HANDLE printer) {
-    DWORD need = 0;
-    GetPrinterW(printer, 2, nullptr, 0, &need);
-    if (need == 0) {
-        return false;
-    }
-    std::vector<BYTE> info(need);
-    if (!GetPrinterW(printer, 2, info.data(), need, &need)) {
-        return false;
-    }
-    wchar_t* processor = reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPrintProcessor;
-    DWORD count = 0;
-    need = 0;
-    EnumPrintProcessorDatatypesW(nullptr, processor, 1, nullptr, 0, &need, &count);
-    if (need == 0) {
-        return false;
-    }
-    std::vector<BYTE> types(need);
-    if (!EnumPrintProcessorDatatypesW(nullptr, processor, 1, types.data(), need, &need, &count)) {
-        return false;
-    }
-    auto* names = reinterpret_cast<DATATYPES_INFO_1W*>(types.data());
-    for (DWORD i = 0; i < count; ++i) {
-        if (names[i].pName && _wcsicmp(names[i].pName, L"TEXT") == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 int createSpoolFile(std::string* error) {
     wchar_t folder[MAX_PATH + 1] = L"";
@@ -82,103 +49,216 @@ int createSpoolFile(std::string* error) {
 
 namespace {
 
-std::string now() {
-    std::time_t when = std::time(nullptr);
-    std::tm local{};
-    char buffer[64] = "";
-    if (::localtime_r(&when, &local)) {
-        std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M", &local);
+// The listing file's text (the ANSI code page) as UTF-8, in pieces cut
+// between characters: a lead byte of a double-byte code page that ends a
+// piece waits for the next one.
+class AnsiPrintedText : public PrintedText {
+public:
+    explicit AnsiPrintedText(int fd) : file_(fd) {}
+    bool restart() override {
+        held_.clear();
+        return file_.restart();
     }
+    long read(std::string& piece) override {
+        std::string bytes;
+        long got = file_.read(bytes);
+        if (got < 0) {
+            return got;
+        }
+        bytes.insert(0, held_);
+        held_.clear();
+        if (got == 0 && bytes.empty()) {
+            piece.clear();
+            return 0;
+        }
+        std::size_t whole = 0;
+        while (whole < bytes.size()) {
+            std::size_t length = IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(bytes[whole])) ? 2 : 1;
+            if (whole + length > bytes.size() && got > 0) {
+                break;
+            }
+            whole += length;
+        }
+        whole = std::min(whole, bytes.size());
+        held_ = bytes.substr(whole);
+        piece = textFromFile(std::string_view(bytes).substr(0, whole));
+        // A piece of one held lead byte converts to nothing: read on.
+        return piece.empty() ? read(piece) : static_cast<long>(piece.size());
+    }
+    std::string error() const override { return file_.error(); }
+
+private:
+    FilePrintedText file_;
+    std::string held_;
+};
+
+struct PrinterCloser {
+    void operator()(HANDLE printer) const { ClosePrinter(printer); }
+};
+using Printer = std::unique_ptr<void, PrinterCloser>;
+struct DcDeleter {
+    void operator()(HDC dc) const { DeleteDC(dc); }
+};
+using DeviceContext = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
+struct FontDeleter {
+    void operator()(HFONT font) const { DeleteObject(font); }
+};
+using Font = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
+
+// The printer's own settings with the page turned as the layout asks.
+std::optional<std::vector<BYTE>> deviceModeFor(std::wstring& name, const PageLayout& layout,
+                                               std::string& problem) {
+    HANDLE opened = nullptr;
+    if (!OpenPrinterW(name.data(), &opened, nullptr)) {
+        problem = "cannot open the printer " + platform::win::narrow(name) + ": " + lastErrorText();
+        return std::nullopt;
+    }
+    Printer printer(opened);
+    LONG size = DocumentPropertiesW(nullptr, opened, name.data(), nullptr, nullptr, 0);
+    if (size <= 0) {
+        problem = "cannot read the settings of the printer " + platform::win::narrow(name) + ": " +
+                  lastErrorText();
+        return std::nullopt;
+    }
+    std::vector<BYTE> buffer(static_cast<std::size_t>(size));
+    auto* mode = reinterpret_cast<DEVMODEW*>(buffer.data());
+    if (DocumentPropertiesW(nullptr, opened, name.data(), mode, nullptr, DM_OUT_BUFFER) != IDOK) {
+        problem = "cannot read the settings of the printer " + platform::win::narrow(name) + ": " +
+                  lastErrorText();
+        return std::nullopt;
+    }
+    mode->dmFields |= DM_ORIENTATION;
+    mode->dmOrientation = layout.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    DocumentPropertiesW(nullptr, opened, name.data(), mode, mode, DM_IN_BUFFER | DM_OUT_BUFFER);
     return buffer;
 }
 
-// The job's pages (ANSI text with CR LF, as the listing files hold it) to the
-// default printer.
-std::optional<std::string> sendToPrinter(const std::string& pages, const std::string& title) {
+// Pages drawn on the printer through the system's graphics: each line at its
+// place in the layout's grid of cells, half an inch from the paper's edges, in
+// a fixed-pitch font (the system links fonts for the characters it lacks).
+class PrinterPages : public PageSink {
+public:
+    PrinterPages(HDC dc, const PageLayout& layout) : dc_(dc) {
+        const int dpiX = GetDeviceCaps(dc, LOGPIXELSX);
+        const int dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+        left_ = std::max(0, dpiX / 2 - GetDeviceCaps(dc, PHYSICALOFFSETX));
+        top_ = std::max(0, dpiY / 2 - GetDeviceCaps(dc, PHYSICALOFFSETY));
+        cell_ = std::max(1, MulDiv(dpiX, 1, layout.cpi));
+        pitch_ = std::max(1, MulDiv(dpiY, 1, layout.lpi));
+        // Courier's characters are 0.6 of the type size wide.
+        int size = std::min(MulDiv(cell_, 10, 6), pitch_);
+        font_.reset(CreateFontW(-size, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                FIXED_PITCH | FF_MODERN, L"Courier New"));
+    }
+    bool startPage() override {
+        if (StartPage(dc_) <= 0) {
+            problem_ = "the printer took only part of the job: " + lastErrorText();
+            return false;
+        }
+        if (font_) {
+            SelectObject(dc_, font_.get());
+        }
+        SetBkMode(dc_, TRANSPARENT);
+        SetTextAlign(dc_, TA_TOP | TA_LEFT | TA_NOUPDATECP);
+        y_ = top_;
+        return true;
+    }
+    bool line(std::string_view text) override {
+        std::wstring wide = platform::win::widen(std::string(text));
+        // Every character in its own cells, wide ones in two.
+        advances_.assign(wide.size(), 0);
+        for (std::size_t i = 0; i < wide.size(); ++i) {
+            char32_t c = wide[i];
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size()) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
+                advances_[i] = cell_ * platform::cellsOf(c);
+                ++i;
+            } else {
+                advances_[i] = cell_ * platform::cellsOf(c);
+            }
+        }
+        if (!wide.empty() && !ExtTextOutW(dc_, left_, y_, 0, nullptr, wide.data(),
+                                          static_cast<UINT>(wide.size()), advances_.data())) {
+            problem_ = "cannot draw on the printer's page: " + lastErrorText();
+            return false;
+        }
+        y_ += pitch_;
+        return true;
+    }
+    bool endPage() override {
+        if (EndPage(dc_) <= 0) {
+            problem_ = "the printer took only part of the job: " + lastErrorText();
+            return false;
+        }
+        return true;
+    }
+    const std::string& problem() const { return problem_; }
+
+private:
+    HDC dc_;
+    Font font_;
+    int left_ = 0;
+    int top_ = 0;
+    int cell_ = 1;
+    int pitch_ = 1;
+    int y_ = 0;
+    std::vector<INT> advances_;
+    std::string problem_;
+};
+
+} // namespace
+
+// The listing laid out in pages with their headers, as on POSIX, and drawn
+// on the default printer's pages.
+std::optional<std::string> printThroughSpooler(int fd, const std::string& title,
+                                               const LocaleFormats& formats, std::string*) {
+    AnsiPrintedText text(fd);
+    std::optional<std::size_t> longest = longestLine(text);
+    if (!longest) {
+        return "cannot read the print job: " + text.error();
+    }
+    const PageLayout layout = pageLayoutFor(*longest);
+
     DWORD length = 0;
     GetDefaultPrinterW(nullptr, &length);
     if (length == 0) {
         return std::string("no default printer is set up");
     }
-    std::vector<wchar_t> printerName(length);
+    std::wstring printerName(length, L'\0');
     if (!GetDefaultPrinterW(printerName.data(), &length)) {
         return "no default printer: " + lastErrorText();
     }
-    HANDLE printer = nullptr;
-    if (!OpenPrinterW(printerName.data(), &printer, nullptr)) {
-        return "cannot open the printer " + platform::win::narrow(printerName.data()) + ": " +
+    printerName.resize(wcslen(printerName.c_str()));
+    std::string problem;
+    std::optional<std::vector<BYTE>> mode = deviceModeFor(printerName, layout, problem);
+    if (!mode) {
+        return problem;
+    }
+    DeviceContext dc(CreateDCW(L"WINSPOOL", printerName.c_str(), nullptr,
+                               reinterpret_cast<DEVMODEW*>(mode->data())));
+    if (!dc) {
+        return "cannot open the printer " + platform::win::narrow(printerName) + ": " +
                lastErrorText();
     }
     std::wstring documentName = widen(title);
-    // "TEXT" where the print processor takes it; otherwise the printer's own
-    // data type (Wine's spooler takes only raw bytes, and hands them to CUPS,
-    // which prints plain text itself).
-    wchar_t text[] = L"TEXT";
-    DOC_INFO_1W document{};
-    document.pDocName = documentName.data();
-    document.pDatatype = takesText(printer) ? text : nullptr;
-    if (StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&document)) == 0) {
-        std::optional<std::string> problem = "the spooler refused the job: " + lastErrorText();
-        ClosePrinter(printer);
-        return problem;
+    DOCINFOW document{};
+    document.cbSize = sizeof document;
+    document.lpszDocName = documentName.c_str();
+    if (StartDocW(dc.get(), &document) <= 0) {
+        return "the spooler refused the job: " + lastErrorText();
     }
-    std::optional<std::string> problem;
-    StartPagePrinter(printer);
-    std::size_t done = 0;
-    while (!problem && done < pages.size()) {
-        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(pages.size() - done, 1 << 16));
-        DWORD written = 0;
-        if (!WritePrinter(printer, const_cast<char*>(pages.data() + done), chunk, &written) ||
-            written == 0) {
-            problem = "the printer took only part of the job: " + lastErrorText();
-        }
-        done += written;
+    PrinterPages pages(dc.get(), layout);
+    std::optional<std::string> failed =
+        paginate(text, title, layout, printedAtText(formats, std::time(nullptr)), pages);
+    if (failed) {
+        AbortDoc(dc.get());
+        return failed->empty() ? pages.problem() : "cannot read the print job: " + *failed;
     }
-    EndPagePrinter(printer);
-    if (problem) {
-        AbortPrinter(printer);
-    } else if (!EndDocPrinter(printer)) {
-        problem = "the spooler could not finish the job: " + lastErrorText();
+    if (EndDoc(dc.get()) <= 0) {
+        return "the spooler could not finish the job: " + lastErrorText();
     }
-    ClosePrinter(printer);
-    return problem;
-}
-
-} // namespace
-
-// The listing laid out in pages with their headers, as on POSIX; the page
-// breaks are form feeds, which the spooler's text printing honours.
-std::optional<std::string> printThroughSpooler(int fd, const std::string& title, std::string*) {
-    if (!rewindFile(fd)) {
-        return std::string("cannot read the print job");
-    }
-    std::string ansi;
-    char buffer[65536];
-    long got = 0;
-    while ((got = readFrom(fd, buffer, sizeof buffer)) > 0) {
-        ansi.append(buffer, static_cast<std::size_t>(got));
-    }
-    if (got < 0) {
-        return "cannot read the print job: " + lastFileError();
-    }
-    // Laid out in characters, not bytes: the text as UTF-8 with LF.
-    std::string text = textFromFile(ansi);
-    std::string lines;
-    for (char c : text) {
-        if (c != '\r') {
-            lines += c;
-        }
-    }
-    PageLayout layout = pageLayoutFor(longestLine(lines));
-    std::string pages = paginate(lines, title, layout, now());
-    std::string windowsPages;
-    for (char c : pages) {
-        if (c == '\n') {
-            windowsPages += '\r';
-        }
-        windowsPages += c;
-    }
-    return sendToPrinter(platform::win::narrow(platform::win::widen(windowsPages), CP_ACP), title);
+    return std::nullopt;
 }
 
 } // namespace sorvane::cmd

@@ -384,8 +384,10 @@ TEST_F(CapturingQueue, ListingsAndCopiesReachThePrinterLineForLine) {
     // The previous report is titled with the folder its heading names.
     EXPECT_EQ(fromCopy.headers[0].rfind("Sorvane listing of " + tree + " ", 0), 0u)
         << fromCopy.headers[0];
-    EXPECT_TRUE(std::regex_match(
-        fromListing.dates[0], std::regex("Printed [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}")))
+    // Dated as the listing's entries are (the C locale's formats here).
+    EXPECT_TRUE(
+        std::regex_match(fromListing.dates[0],
+                         std::regex("Printed [0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2} [AP]M")))
         << fromListing.dates[0];
     if (knowsTitleAndOptions()) {
         EXPECT_EQ(listed.title, "Sorvane listing of " + tree);
@@ -394,6 +396,57 @@ TEST_F(CapturingQueue, ListingsAndCopiesReachThePrinterLineForLine) {
         EXPECT_EQ(layoutWords(copied.options), layoutWords(listed.options));
         EXPECT_FALSE(layoutWords(listed.options).empty()) << listed.options;
     }
+}
+
+// The digits of a text as "9", to compare the shapes of dates.
+std::string shapeOf(const std::string& text) {
+    return std::regex_replace(text, std::regex("[0-9]"), "9");
+}
+
+// The header's date and time follow the locale, as the listing's own dates
+// and times do: the same formats for the entries and for the header.
+TEST_F(CapturingQueue, TheHeaderIsDatedAsTheListing) {
+    TempDir base;
+    std::string locales = base / "locales";
+    ::mkdir(locales.c_str(), 0755);
+    RunResult made =
+        runCommand({"localedef", "-i", "de_DE", "-f", "UTF-8", locales + "/de_DE.UTF-8"});
+    std::vector<std::map<std::string, std::string>> environments = {{{"LC_ALL", "C.UTF-8"}}};
+    if (made.exitCode == 0) {
+        // glibc keeps a locale it loads from LOCPATH in memory it never
+        // frees, which a LeakSanitizer build would report as the run's fault.
+        environments.push_back(
+            {{"LOCPATH", locales}, {"LC_ALL", "de_DE.UTF-8"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+    }
+    std::string tree = base / "Dated";
+    ::mkdir(tree.c_str(), 0755);
+    testing::writeFile(tree + "/a.txt", "alpha\n");
+    std::vector<std::string> shapes;
+    for (auto environment : environments) {
+        SCOPED_TRACE(environment["LC_ALL"]);
+        environment.merge(toQueue());
+        TempDir work;
+        RunResult run =
+            testing::runScript(work, "dir \"" + tree + "/a.txt\" > lpt1:\r\n", environment);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        Job job;
+        ASSERT_TRUE(nextJob(job));
+        Printed printed = readPrinted(job.data);
+        ASSERT_EQ(printed.dates.size(), 1u);
+        // The entry's line begins with its date, two blanks and its time.
+        std::smatch entry;
+        ASSERT_TRUE(std::regex_search(printed.body, entry,
+                                      std::regex("\n([^ \n]+)  ([^\n]+?) +[0-9,.]+ a\\.txt")))
+            << printed.body;
+        EXPECT_EQ(shapeOf(printed.dates[0]),
+                  shapeOf("Printed " + std::string(entry[1]) + " " + std::string(entry[2])));
+        shapes.push_back(shapeOf(printed.dates[0]));
+    }
+    if (made.exitCode != 0) {
+        GTEST_SKIP() << "checked for the C locale only: localedef cannot make de_DE.UTF-8: "
+                     << made.err;
+    }
+    EXPECT_EQ(shapes[1], "Printed 99.99.9999 99:99");
 }
 
 // A long listing is printed in pages of whole lines, each with its header.
@@ -481,6 +534,131 @@ TEST_F(CapturingQueue, TheTypeFitsTheLongestLine) {
     EXPECT_EQ(cpi[0], 10) << "short lines keep the usual type";
     EXPECT_GT(cpi[1], 10);
     EXPECT_EQ(layoutWords(jobs[2].options).count("landscape"), 1u) << jobs[2].options;
+}
+
+// A run of the interpreter under a limit of its address space, as
+// `prlimit --as` sets it, printing to the test's queue.
+RunResult runLimited(const std::string& script, std::size_t megabytes,
+                     const std::map<std::string, std::string>& queue) {
+    std::vector<std::string> argv = {
+        "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "TZ=UTC", "LC_ALL=C.UTF-8"};
+    for (const auto& [name, value] : queue) {
+        argv.push_back(name + "=" + value);
+    }
+    for (const std::string& word :
+         {std::string("prlimit"), "--as=" + std::to_string(megabytes << 20),
+          testing::interpreterPath(), script}) {
+        argv.push_back(word);
+    }
+    return runCommand(argv);
+}
+
+// Printing streams the listing: a listing of 60,000 entries, a copied file of
+// 24 MB whose last line runs 8 MB without a line end, and a line half as long
+// as the limit, print whole
+// under the smallest limit of the address space at which the listing can be
+// written for viewing, give or take the 16 MiB by which that varies from run
+// to run (the threads that read folders ahead).
+TEST_F(CapturingQueue, PrintingNeedsNoMoreMemoryThanViewing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory takes more address space than any limit "
+                    "here allows; the build without it runs this test";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory takes more address space than any limit "
+                    "here allows; the build without it runs this test";
+#endif
+#endif
+    if (runCommand({"prlimit", "--version"}).exitCode != 0) {
+        GTEST_SKIP() << "prlimit (util-linux) is not installed";
+    }
+    TempDir work;
+    std::string many = work / "Many";
+    ::mkdir(many.c_str(), 0755);
+    for (int i = 0; i < 60000; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/an-entry-with-a-name-of-some-length-%06d.txt", i);
+        testing::writeFile(many + name, "");
+    }
+    std::string listing = work / "PrintDirectory.txt";
+    std::string dirLine = "dir \"" + many + "\" /O:GN /V /L ";
+    testing::writeFile(work / "view.bat", dirLine + "> \"" + listing + "\"\r\n");
+    std::size_t limit = 0;
+    for (std::size_t megabytes : {32, 48, 64, 96, 128, 192, 256}) {
+        if (runLimited(work / "view.bat", megabytes, {}).exitCode == 0) {
+            limit = megabytes;
+            break;
+        }
+    }
+    ASSERT_NE(limit, 0u) << "the listing cannot be written even in 256 MiB";
+    limit += 16;
+    const std::string expected = readFile(listing);
+
+    std::string big = work / "big.txt";
+    {
+        std::ofstream out(big, std::ios::binary);
+        while (static_cast<std::size_t>(out.tellp()) < (16u << 20)) {
+            out << expected;
+        }
+        out << std::string(8u << 20, 'x');
+    }
+    testing::writeFile(work / "print.bat", dirLine + "> lpt1:\r\n");
+    testing::writeFile(work / "copy.bat", "copy \"" + big + "\" lpt1:\r\n");
+    SCOPED_TRACE("address space limited to " + std::to_string(limit) + " MiB");
+    RunResult printed = runLimited(work / "print.bat", limit, toQueue());
+    EXPECT_EQ(printed.exitCode, 0) << printed.err;
+    Job job;
+    ASSERT_TRUE(nextJob(job)) << "the listing never reached the device";
+    EXPECT_EQ(withoutFreeBytes(readPrinted(job.data).body), withoutFreeBytes(expected));
+
+    RunResult copied = runLimited(work / "copy.bat", limit, toQueue());
+    EXPECT_EQ(copied.exitCode, 0) << copied.err;
+    ASSERT_TRUE(nextJob(job)) << "the copy never reached the device";
+    // Every line of the file is there, the long one in indented pieces.
+    std::string body = readPrinted(job.data).body;
+    std::string joined;
+    joined.reserve(body.size());
+    std::size_t pieces = 0;
+    for (std::size_t start = 0; start < body.size();) {
+        std::size_t end = body.find('\n', start);
+        std::string_view line(body.data() + start, end - start);
+        if (line.starts_with("    x")) {
+            joined.pop_back(); // the line goes on
+            line.remove_prefix(kContinuationIndent);
+            ++pieces;
+        }
+        joined.append(line);
+        joined += '\n';
+        start = end + 1;
+    }
+    EXPECT_GT(pieces, (8u << 20) / 170);
+    const std::string file = readFile(big);
+    EXPECT_EQ(joined.size(), file.size() + 1);
+    EXPECT_TRUE(joined == file + "\n") << "the copy prints the file's lines unchanged";
+
+    // A line longer than the limit itself is never held whole either.
+    const std::size_t longLine = limit << 19; // half the limit
+    std::string longest = work / "line.txt";
+    {
+        std::ofstream out(longest, std::ios::binary);
+        const std::string piece(1 << 20, 'x');
+        for (std::size_t i = 0; i < longLine >> 20; ++i) {
+            out << piece;
+        }
+    }
+    testing::writeFile(work / "line.bat", "copy \"" + longest + "\" lpt1:\r\n");
+    RunResult line = runLimited(work / "line.bat", limit, toQueue());
+    EXPECT_EQ(line.exitCode, 0) << line.err;
+    ASSERT_TRUE(nextJob(job)) << "the long line never reached the device";
+    std::size_t continued = 0;
+    for (std::size_t at = job.data.find("\n    x"); at != std::string::npos;
+         at = job.data.find("\n    x", at + 1)) {
+        ++continued;
+    }
+    const std::size_t columns = columnsOf(pageLayoutFor(longLine));
+    EXPECT_EQ(continued, (longLine - columns + columns - kContinuationIndent - 1) /
+                             (columns - kContinuationIndent));
+    EXPECT_GT(job.data.size(), longLine);
 }
 
 TEST_F(CapturingQueue, AJobForAPausedPrinterWaitsThereAndTheUserIsTold) {
@@ -881,6 +1059,130 @@ TEST_F(PdfQueue, EveryEntryPrintsOnOneLine) {
         }
         EXPECT_EQ(printedLines, filled) << "every entry prints on one line";
     }
+}
+
+// The pages that paginate() makes of a listing file for the printer: the
+// "of M" of their headers.
+std::size_t pagesOfListing(const std::string& listing, const std::string& title) {
+    const std::string text = readFile(listing);
+    const std::string printed = paginate(text, title, pageLayoutFor(longestLine(text)), "now");
+    return static_cast<std::size_t>(std::count(printed.begin(), printed.end(), '\f')) + 1;
+}
+
+// Every sheet of a job holds its page: as many sheets as the headers' "of M"
+// say and none blank, on A4 and on Letter, for upright pages (short lines)
+// and turned ones (the long lines of a verbose listing of long names).
+TEST_F(PdfQueue, EverySheetHoldsAPage) {
+    struct Case {
+        const char* name;
+        int entries;
+        std::size_t nameLength;
+        const char* switches;
+        bool turned;
+    };
+    std::size_t jobs = 0;
+    for (const char* paper : {"A4", "Letter"}) {
+        RunResult set =
+            runCommand({"lpadmin", "-p", queue_, "-o", std::string("PageSize=") + paper});
+        ASSERT_EQ(set.exitCode, 0) << set.err;
+        for (const Case& c : {Case{"upright", 150, 12, "/O:N /B", false},
+                              Case{"turned", 150, 100, "/O:G /V /L", true}}) {
+            SCOPED_TRACE(std::string(paper) + ", " + c.name);
+            TempDir work;
+            std::string tree = work / "Listed";
+            ::mkdir(tree.c_str(), 0755);
+            for (int i = 0; i < c.entries; ++i) {
+                std::string number = std::to_string(1000 + i);
+                testing::writeFile(
+                    tree + "/" + std::string(c.nameLength - number.size(), 'n') + number, "x");
+            }
+            std::string listing = work / "PrintDirectory.txt";
+            std::string dirLine = "dir \"" + tree + "\" " + c.switches;
+            RunResult run = testing::runScript(
+                work, dirLine + " > \"" + listing + "\"\r\n" + dirLine + " > lpt1:\r\n", toQueue());
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            std::vector<std::string> pdfs = finishedPdfs(++jobs);
+            ASSERT_EQ(pdfs.size(), jobs) << "cups-pdf wrote no PDF file in time";
+            const std::size_t pagesSaid = pagesOfListing(listing, "Sorvane listing of " + tree);
+            ASSERT_GE(pagesSaid, 3u);
+            EXPECT_EQ(pdfInfo(pdfs.back(), "Pages"), std::to_string(pagesSaid))
+                << "one sheet for each page";
+            std::vector<Picture> drawn = pages(pdfs.back());
+            ASSERT_EQ(drawn.size(), pagesSaid);
+            for (const Picture& page : drawn) {
+                ASSERT_GT(page.width, 0);
+                EXPECT_GT(inkRuns(page, true), 2) << "no blank sheet";
+                EXPECT_EQ(upright(page), !c.turned);
+                expectInsideMargins(page, inkOf(page));
+            }
+        }
+    }
+}
+
+// The glyph of an East Asian character: its box of two cells on the line that
+// begins at the row `top`, from the first ink of that line.
+struct Glyphs {
+    int left = -1;
+    int width = 0;
+    int top = 0;
+    int height = 0;
+};
+
+// How many pixels differ between the two glyphs side by side at `at`.
+int differences(const Picture& page, const Glyphs& at) {
+    int different = 0;
+    for (int y = at.top; y < at.top + at.height; ++y) {
+        for (int x = at.left; x < at.left + at.width; ++x) {
+            different += page.ink(x, y) != page.ink(x + at.width, y);
+        }
+    }
+    return different;
+}
+
+// A name in a script that the usual monospace font lacks prints in a font
+// that has it, as on the screen: the two characters of 東京 come out as two
+// different glyphs, not as the same empty box twice.
+TEST_F(PdfQueue, EastAsianNamesPrintInAFontThatHasThem) {
+    RunResult fonts = runCommand({"fc-list", ":lang=zh-cn", "family"});
+    if (fonts.out.find("AR PL UMing") == std::string::npos) {
+        GTEST_SKIP() << "the spooler's text printing draws Chinese characters with AR PL UMing "
+                        "(fonts-arphic-uming), which is not installed";
+    }
+    TempDir work;
+    std::string tree = work / "Names";
+    ::mkdir(tree.c_str(), 0755);
+    testing::writeFile(tree + "/\xe6\x9d\xb1\xe4\xba\xac", "x"); // 東京
+    RunResult run = testing::runScript(work, "dir \"" + tree + "\" /B > lpt1:\r\n", toQueue());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> pdfs = finishedPdfs(1);
+    ASSERT_EQ(pdfs.size(), 1u) << "cups-pdf wrote no PDF file in time";
+    std::vector<Picture> drawn = pages(pdfs[0]);
+    ASSERT_EQ(drawn.size(), 1u);
+    const Picture& page = drawn[0];
+    // The lines with ink: the title, the time, the name.
+    std::vector<int> rows = inkRunStarts(page, true);
+    ASSERT_EQ(rows.size(), 3u);
+    Glyphs name;
+    name.top = rows[2];
+    name.height = kDotsPerInch / 6;     // a line at 6 lines an inch
+    name.width = 2 * kDotsPerInch / 10; // two cells at 10 characters an inch
+    for (int x = 0; x < page.width && name.left < 0; ++x) {
+        for (int y = name.top; y < name.top + name.height; ++y) {
+            if (page.ink(x, y)) {
+                name.left = x;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(name.left, 0);
+    int ink = 0;
+    for (int y = name.top; y < name.top + name.height; ++y) {
+        for (int x = name.left; x < name.left + 2 * name.width; ++x) {
+            ink += page.ink(x, y);
+        }
+    }
+    EXPECT_GT(ink, 100);
+    EXPECT_GT(differences(page, name), ink / 4) << "two glyphs, not two boxes";
 }
 
 // Lines too long for small type on an upright page print on a turned one.

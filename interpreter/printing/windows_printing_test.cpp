@@ -1,18 +1,26 @@
-// Printing under Wine: Wine's printers are the CUPS queues, so a raw queue
-// of the test's own, whose backend copies each job's bytes into a folder,
-// shows what reached the "printer". The queue is made Wine's default printer
-// for the interpreter's run alone, through LPDEST in its environment.
+// Printing under Wine: Wine's printers are the CUPS queues, and its printer
+// driver turns the pages drawn into PostScript for them. A raw queue of the
+// test's own, whose backend copies each job's bytes into a folder, shows what
+// reached the "printer"; a cups-pdf queue of its own shows the pages. The
+// queue is made the default printer of the test's Wine prefix (never the
+// machine's default destination, which stays as it is).
+#include "interpreter/files/file_access.h"
+#include "interpreter/printing/printer.h"
 #include "interpreter/script/text.h"
 #include "platform/windows_text.h"
 #include "testing/cmd_test_support.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <regex>
+#include <optional>
+#include <set>
 #include <thread>
 #include <vector>
+#include <winspool.h>
 
 namespace sorvane::cmd {
 namespace {
@@ -76,61 +84,189 @@ std::string shellWord(const std::string& word) {
     return "'" + word + "'";
 }
 
-class WinePrinting : public ::testing::Test {
-protected:
+// The test's queues: a raw one whose backend copies each job into a folder,
+// and a cups-pdf one whose settings file names a folder for the PDF files.
+// Wine reads the CUPS queues into its printers, and makes the spooler's
+// default destination its default printer, when the first process of the
+// prefix loads its spooler library; every process that loads it while one
+// that has lives finds the printers as they were then. So the queues are
+// added before this process loads the library, the tests run alone in the
+// prefix (RUN_SERIAL), and each test makes its queue the prefix's default
+// printer for the interpreter's runs, whatever the machine's default
+// destination is. (LPDEST in a Windows program's environment does not reach
+// the CUPS library under Wine's spooler.)
+class WineQueues : public ::testing::Environment {
+public:
     void SetUp() override {
         RunResult user = runLinux("id -u");
         if (trimmed(user.out) != "0") {
-            GTEST_SKIP() << "adding a CUPS queue and backend needs root (id -u: "
-                         << trimmed(user.out + user.err) << ")";
+            unusable = "adding a CUPS queue and backend needs root (id -u: " +
+                       trimmed(user.out + user.err) + ")";
+            return;
         }
         RunResult scheduler = runLinux("lpstat -r");
         if (scheduler.exitCode != 0 || scheduler.out.find("scheduler is running") != 0) {
-            GTEST_SKIP() << "no CUPS server can be reached (lpstat -r: "
-                         << trimmed(scheduler.out + scheduler.err) << ")";
+            unusable = "no CUPS server can be reached (lpstat -r: " + trimmed(scheduler.out) + ")";
+            return;
         }
+        folder_.emplace();
+        runLinux("chmod 0755 " + shellWord(unixPath(folder_->str())));
         std::string suffix = std::to_string(GetCurrentProcessId());
-        queue_ = "sorvane-wine-test-" + suffix;
-        backendName_ = "sorvanewinecapture" + suffix;
-        backend_ = "/usr/lib/cups/backend/" + backendName_;
-
-        // The backend runs as the lp user: the folder must be open to it.
-        capture_ = folder_.str() + "\\jobs";
-        std::filesystem::create_directory(capture_);
-        runLinux("chmod 0755 " + shellWord(unixPath(folder_.str())));
-        runLinux("chmod 0777 " + shellWord(unixPath(capture_)));
-        writeUtf8("Z:" + backend_, "#!/bin/sh\n"
-                                   "if [ $# -eq 0 ]; then\n"
-                                   "  echo 'file " +
-                                       backendName_ +
-                                       " \"Unknown\" \"Sorvane test capture\"'\n"
-                                       "  exit 0\n"
-                                       "fi\n"
-                                       "dir=\"${DEVICE_URI#*:}\"\n"
-                                       "printf '%s' \"$3\" > \"$dir/$1.title\"\n"
-                                       "if [ -n \"$6\" ]; then cat \"$6\" > \"$dir/$1.tmp\"; "
-                                       "else cat > \"$dir/$1.tmp\"; fi\n"
-                                       "mv \"$dir/$1.tmp\" \"$dir/$1.data\"\n"
-                                       "exit 0\n");
-        ASSERT_EQ(runLinux("chmod 0755 " + shellWord(backend_)).exitCode, 0);
-        backendInstalled_ = true;
-        RunResult added = runLinux("lpadmin -p " + queue_ + " -E -v " +
-                                   shellWord(backendName_ + ":" + unixPath(capture_)));
-        if (added.exitCode != 0 && (added.out.find("Unauthorized") != std::string::npos ||
-                                    added.out.find("Forbidden") != std::string::npos)) {
-            GTEST_SKIP() << "the print spooler does not let us add a queue: " << added.out;
+        addCaptureQueue(suffix);
+        if (unusable.empty()) {
+            addPdfQueue(suffix);
         }
-        ASSERT_EQ(added.exitCode, 0) << added.out;
-        queueAdded_ = true;
+        // Loaded for the rest of the run (freed only when the process ends).
+        LoadLibraryW(L"winspool.drv");
     }
 
     void TearDown() override {
-        if (queueAdded_) {
-            runLinux("lpadmin -x " + queue_);
+        // One command takes the queues and their files away.
+        std::string cleanup = "true";
+        for (const std::string& queue : {captureQueue, pdfQueue}) {
+            if (!queue.empty()) {
+                cleanup += "; lpadmin -x " + queue;
+            }
         }
-        if (backendInstalled_) {
-            runLinux("rm -f " + shellWord(backend_));
+        for (const std::string& file : {backend_, settings_}) {
+            if (!file.empty()) {
+                cleanup += "; rm -f " + shellWord(file);
+            }
         }
+        RunResult removed = runLinux(cleanup);
+        if (removed.exitCode != 0) {
+            std::fprintf(stderr, "the test's queues may be left behind (%s): %s\n", cleanup.c_str(),
+                         removed.out.c_str());
+        }
+        folder_.reset();
+    }
+
+    // Why the queues are not there ("" when they are), and why the cups-pdf one.
+    std::string unusable;
+    std::string pdfUnusable;
+    std::string captureQueue;
+    std::string capture; // the folder of the captured jobs
+    std::string pdfQueue;
+    std::string pdfOut; // the folder of the PDF files
+
+private:
+    void addCaptureQueue(const std::string& suffix) {
+        std::string backendName = "sorvanewinecapture" + suffix;
+        std::string backend = "/usr/lib/cups/backend/" + backendName;
+        // The backend runs as the lp user: the folder must be open to it.
+        capture = folder_->str() + "\\jobs";
+        std::filesystem::create_directory(capture);
+        runLinux("chmod 0777 " + shellWord(unixPath(capture)));
+        writeUtf8("Z:" + backend, "#!/bin/sh\n"
+                                  "if [ $# -eq 0 ]; then\n"
+                                  "  echo 'file " +
+                                      backendName +
+                                      " \"Unknown\" \"Sorvane test capture\"'\n"
+                                      "  exit 0\n"
+                                      "fi\n"
+                                      "dir=\"${DEVICE_URI#*:}\"\n"
+                                      "printf '%s' \"$3\" > \"$dir/$1.title\"\n"
+                                      "if [ -n \"$6\" ]; then cat \"$6\" > \"$dir/$1.tmp\"; "
+                                      "else cat > \"$dir/$1.tmp\"; fi\n"
+                                      "mv \"$dir/$1.tmp\" \"$dir/$1.data\"\n"
+                                      "exit 0\n");
+        backend_ = backend;
+        runLinux("chmod 0755 " + shellWord(backend));
+        std::string queue = "sorvane-wine-test-" + suffix;
+        RunResult added = runLinux("lpadmin -p " + queue + " -E -v " +
+                                   shellWord(backendName + ":" + unixPath(capture)));
+        if (added.exitCode != 0) {
+            unusable = "the print spooler does not let us add a queue: " + added.out;
+            return;
+        }
+        captureQueue = queue;
+    }
+
+    void addPdfQueue(const std::string& suffix) {
+        static constexpr const char* kPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+        if (runLinux("test -x /usr/lib/cups/backend/cups-pdf && test -e " + std::string(kPpd) +
+                     " && command -v pdfinfo && command -v pdftotext")
+                .exitCode != 0) {
+            pdfUnusable = "cups-pdf or poppler-utils is not installed "
+                          "(printer-driver-cups-pdf, poppler-utils)";
+            return;
+        }
+        if (runLinux("grep -q '^/usr/lib/cups/backend/cups-pdf (enforce)' "
+                     "/sys/kernel/security/apparmor/profiles")
+                .exitCode == 0) {
+            pdfUnusable = "AppArmor lets cups-pdf read only its one settings file, which the "
+                          "Linux printing test borrows; this one leaves it alone";
+            return;
+        }
+        std::string queue = "sorvanewinepdf" + suffix;
+        pdfOut = folder_->str() + "\\pdf";
+        std::filesystem::create_directory(pdfOut);
+        runLinux("chmod 0777 " + shellWord(unixPath(pdfOut)));
+        settings_ = "/etc/cups/cups-pdf-" + queue + ".conf";
+        writeUtf8("Z:" + settings_,
+                  "Out " + unixPath(pdfOut) + "\nAnonDirName " + unixPath(pdfOut) + "\n");
+        RunResult added =
+            runLinux("lpadmin -p " + queue + " -E -v cups-pdf:/" + queue + " -P " + kPpd);
+        if (added.exitCode != 0) {
+            pdfUnusable = "the print spooler does not let us add a cups-pdf queue: " + added.out;
+            return;
+        }
+        pdfQueue = queue;
+    }
+
+    std::optional<TempDir> folder_;
+    std::string backend_;
+    std::string settings_;
+};
+
+WineQueues* const queues =
+    static_cast<WineQueues*>(::testing::AddGlobalTestEnvironment(new WineQueues));
+
+// Makes a queue the default printer of the test's Wine prefix, and puts the
+// one before it back.
+class DefaultPrinter {
+public:
+    void make(const std::string& queue) {
+        HMODULE spooler = GetModuleHandleW(L"winspool.drv");
+        ASSERT_NE(spooler, nullptr);
+        set_ = reinterpret_cast<decltype(&SetDefaultPrinterW)>(
+            reinterpret_cast<void*>(GetProcAddress(spooler, "SetDefaultPrinterW")));
+        auto get = reinterpret_cast<decltype(&GetDefaultPrinterW)>(
+            reinterpret_cast<void*>(GetProcAddress(spooler, "GetDefaultPrinterW")));
+        ASSERT_TRUE(set_ && get);
+        wchar_t name[512];
+        DWORD size = 512;
+        if (get(name, &size)) {
+            previous_ = name;
+        }
+        std::wstring wide = platform::win::widen(queue);
+        ASSERT_TRUE(set_(wide.c_str()))
+            << "Wine does not know the queue " << queue
+            << ": another Wine program of the prefix ran while the test began";
+        size = 512;
+        ASSERT_TRUE(get(name, &size));
+        ASSERT_EQ(std::wstring(name), wide);
+    }
+    ~DefaultPrinter() {
+        if (set_ && !previous_.empty()) {
+            set_(previous_.c_str());
+        }
+    }
+
+private:
+    decltype(&SetDefaultPrinterW) set_ = nullptr;
+    std::wstring previous_;
+};
+
+class WinePrinting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!queues->unusable.empty()) {
+            GTEST_SKIP() << queues->unusable;
+        }
+        capture_ = queues->capture;
+        takeJobs();
+        defaultPrinter_.make(queues->captureQueue);
     }
 
     // The data and title of the first job that reaches the backend.
@@ -151,99 +287,170 @@ protected:
         return false;
     }
 
-    TempDir folder_;
-    std::string queue_;
-    std::string backendName_;
-    std::string backend_;
-    std::string capture_;
-    bool backendInstalled_ = false;
-    bool queueAdded_ = false;
-};
-
-// A printed job: its pages' headers (title and page number, the time of
-// printing, a blank line) and below them the lines it prints, in CR LF.
-struct Printed {
-    std::vector<std::string> headers;
-    std::string body;
-};
-
-Printed pagesOf(const std::string& data) {
-    Printed printed;
-    std::size_t start = 0;
-    while (start <= data.size()) {
-        std::size_t end = data.find('\f', start);
-        std::string page = data.substr(start, end == std::string::npos ? end : end - start);
-        std::size_t header = 0;
-        for (int line = 0; line < 3 && header != std::string::npos; ++line) {
-            std::size_t next = page.find("\r\n", header);
-            if (line == 0) {
-                printed.headers.push_back(page.substr(0, next));
-            }
-            header = next == std::string::npos ? next : next + 2;
+    // Forgets the jobs that reached the backend so far.
+    void takeJobs() {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(capture_, ignored)) {
+            std::filesystem::remove(entry.path(), ignored);
         }
-        if (header != std::string::npos) {
-            printed.body += page.substr(header);
-        }
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
     }
-    return printed;
+
+    std::string capture_;
+    DefaultPrinter defaultPrinter_;
+};
+
+// The pages that the interpreter lays a listing file out in (the "of M" of
+// their headers), for the title the job has.
+std::size_t pagesOfListing(const std::string& bytes, const std::string& title) {
+    const std::string text = textFromFile(bytes);
+    const std::string pages = paginate(text, title, pageLayoutFor(longestLine(text)), "now");
+    return static_cast<std::size_t>(std::count(pages.begin(), pages.end(), '\f')) + 1;
 }
 
-TEST_F(WinePrinting, AListingReachesTheDefaultPrinterAsTheListingFileHoldsIt) {
-    TempDir work;
-    std::string tree = work.str() + "\\Tree";
-    std::filesystem::create_directory(tree);
-    writeUtf8(tree + "\\a.txt", "alpha\n");
-    writeUtf8(tree + "\\B.log", std::string(5000, 'b'));
-    std::string listing = work.str() + "\\PrintDirectory.txt";
-    std::string dirLine = "dir \"" + tree + "\" /O:GN    /V /L ";
-    RunResult run = testing::runScript(
-        work, dirLine + "  > \"" + listing + "\"\r\n" + dirLine + "  > lpt1:\r\n",
-        {{"LPDEST", queue_}, {"PRINTER", queue_}});
-    ASSERT_EQ(run.err, "");
-    EXPECT_EQ(run.exitCode, 0);
-    std::string expected = readUtf8(listing);
-    ASSERT_NE(expected.find(" Directory of " + tree + "\r\n"), std::string::npos) << expected;
-
-    std::string data, title;
-    ASSERT_TRUE(firstJob(data, title)) << "the listing never reached the backend";
-    static const std::regex freeBytes("[0-9,]+ bytes free");
-    Printed printed = pagesOf(data);
-    EXPECT_EQ(std::regex_replace(printed.body, freeBytes, "N bytes free"),
-              std::regex_replace(expected, freeBytes, "N bytes free"));
-    ASSERT_EQ(printed.headers.size(), 1u) << data;
-    EXPECT_EQ(printed.headers[0].rfind("Sorvane listing of " + tree + " ", 0), 0u);
-    EXPECT_TRUE(printed.headers[0].ends_with(" Page 1 of 1")) << printed.headers[0];
-    EXPECT_EQ(title, "Sorvane listing of " + tree);
+// The pages of a PostScript job, as its structuring comments count them.
+std::size_t pagesOfJob(const std::string& postscript) {
+    std::size_t pages = 0;
+    for (std::size_t at = postscript.find("\n%%Page: "); at != std::string::npos;
+         at = postscript.find("\n%%Page: ", at + 1)) {
+        ++pages;
+    }
+    return pages;
 }
 
-TEST_F(WinePrinting, ACopiedListingReachesThePrinterLineForLine) {
+// The value of a structuring comment of the job's header ("%%Title: ...").
+std::string comment(const std::string& postscript, const std::string& name) {
+    std::size_t at = postscript.find("\n%%" + name + ": ");
+    if (at == std::string::npos) {
+        return "";
+    }
+    at += name.size() + 5;
+    return trimmed(postscript.substr(at, postscript.find('\n', at) - at));
+}
+
+// A listing reaches the default printer as pages drawn by the printer's
+// driver (PostScript from Wine's): titled with the folder, as many pages as
+// the headers count, upright for short lines and turned for long ones.
+TEST_F(WinePrinting, AListingReachesTheDefaultPrinterInPagesOfItsOwn) {
+    struct Case {
+        const char* name;
+        std::size_t nameLength;
+        const char* orientation;
+    };
+    for (const Case& c : {Case{"short", 12, "Portrait"}, Case{"long", 120, "Landscape"}}) {
+        SCOPED_TRACE(c.name);
+        TempDir work;
+        std::string tree = work.str() + "\\Tree";
+        std::filesystem::create_directory(tree);
+        for (int i = 0; i < 150; ++i) {
+            std::string number = std::to_string(1000 + i);
+            writeUtf8(tree + "\\" + std::string(c.nameLength - number.size(), 'n') + number, "x");
+        }
+        std::string listing = work.str() + "\\PrintDirectory.txt";
+        std::string dirLine = "dir \"" + tree + "\" /O:GN    /V /L ";
+        RunResult run = testing::runScript(
+            work, dirLine + "  > \"" + listing + "\"\r\n" + dirLine + "  > lpt1:\r\n", {});
+        ASSERT_EQ(run.err, "");
+        EXPECT_EQ(run.exitCode, 0);
+        std::string expected = readUtf8(listing);
+        ASSERT_NE(expected.find(" Directory of " + tree + "\r\n"), std::string::npos) << expected;
+
+        std::string data, title;
+        ASSERT_TRUE(firstJob(data, title)) << "the listing never reached the backend";
+        EXPECT_EQ(title, "Sorvane listing of " + tree);
+        EXPECT_EQ(comment(data, "Title"), title);
+        const std::size_t pages = pagesOfListing(expected, title);
+        EXPECT_GE(pages, 2u);
+        EXPECT_EQ(pagesOfJob(data), pages);
+        EXPECT_EQ(comment(data, "Orientation"), c.orientation);
+        takeJobs();
+    }
+}
+
+TEST_F(WinePrinting, ACopiedListingPrintsUnderTheFolderOfItsHeading) {
     TempDir work;
     std::string listing = work.str() + "\\PrintDirectory.txt";
     std::string bytes = " Directory of C:\\B\xFC"
                         "cher\r\n\r\n01/02/2020  01:14 PM                20 a.txt\r\n";
     writeUtf8(listing, bytes);
-    RunResult run = testing::runScript(work, "copy \"" + listing + "\" lpt1:\r\n",
-                                       {{"LPDEST", queue_}, {"PRINTER", queue_}});
+    RunResult run = testing::runScript(work, "copy \"" + listing + "\" lpt1:\r\n", {});
     ASSERT_EQ(run.err, "");
     EXPECT_EQ(run.out, "        1 file(s) copied.\r\n");
     std::string data, title;
     ASSERT_TRUE(firstJob(data, title)) << "the copy never reached the backend";
-    // The lines as the file holds them (the ANSI code page), below a header
-    // that names the folder of the file's heading.
-    Printed printed = pagesOf(data);
-    EXPECT_EQ(printed.body, bytes);
-    ASSERT_EQ(printed.headers.size(), 1u) << data;
-    EXPECT_EQ(printed.headers[0].rfind("Sorvane listing of C:\\B\xFC"
-                                       "cher ",
-                                       0),
-              0u)
-        << printed.headers[0];
     EXPECT_EQ(title, "Sorvane listing of C:\\B\xC3\xBC"
                      "cher");
+    EXPECT_EQ(pagesOfJob(data), 1u);
+    EXPECT_EQ(comment(data, "Orientation"), "Portrait");
+}
+
+// The cups-pdf queue, the default printer of the prefix.
+class WinePdfPrinting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!queues->unusable.empty()) {
+            GTEST_SKIP() << queues->unusable;
+        }
+        if (!queues->pdfUnusable.empty()) {
+            GTEST_SKIP() << queues->pdfUnusable;
+        }
+        out_ = queues->pdfOut;
+        defaultPrinter_.make(queues->pdfQueue);
+    }
+
+    // The PDF file of the next finished job.
+    std::string nextPdf() {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        std::error_code ignored;
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (const auto& entry : std::filesystem::directory_iterator(out_, ignored)) {
+                std::string name = entry.path().filename().string();
+                if (entry.path().extension() == ".pdf" && !taken_.count(name) &&
+                    trimmed(runLinux("lpstat -o " + queues->pdfQueue).out).empty()) {
+                    taken_.insert(name);
+                    return out_ + "\\" + name;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return "";
+    }
+
+    std::string out_;
+    std::set<std::string> taken_;
+    DefaultPrinter defaultPrinter_;
+};
+
+// Every sheet of a job holds its page: as many sheets as the headers' "of M"
+// say, and text on each, for upright pages and turned ones.
+TEST_F(WinePdfPrinting, EverySheetHoldsAPage) {
+    for (std::size_t nameLength : {12, 120}) {
+        SCOPED_TRACE("names of " + std::to_string(nameLength) + " characters");
+        TempDir work;
+        std::string tree = work.str() + "\\Listed";
+        std::filesystem::create_directory(tree);
+        for (int i = 0; i < 150; ++i) {
+            std::string number = std::to_string(1000 + i);
+            writeUtf8(tree + "\\" + std::string(nameLength - number.size(), 'n') + number, "x");
+        }
+        std::string listing = work.str() + "\\PrintDirectory.txt";
+        std::string dirLine = "dir \"" + tree + "\" /O:G /V /L ";
+        RunResult run = testing::runScript(
+            work, dirLine + "> \"" + listing + "\"\r\n" + dirLine + "> lpt1:\r\n", {});
+        ASSERT_EQ(run.err, "");
+        std::string pdf = nextPdf();
+        ASSERT_FALSE(pdf.empty()) << "cups-pdf wrote no PDF file in time";
+        const std::size_t pages = pagesOfListing(readUtf8(listing), "Sorvane listing of " + tree);
+        ASSERT_GE(pages, 2u);
+        std::string file = shellWord(unixPath(pdf));
+        RunResult info = runLinux("pdfinfo " + file + " | sed -n 's/^Pages: *//p'");
+        EXPECT_EQ(trimmed(info.out), std::to_string(pages)) << "one sheet for each page";
+        for (std::size_t page = 1; page <= pages; ++page) {
+            std::string n = std::to_string(page);
+            RunResult text = runLinux("pdftotext -f " + n + " -l " + n + " " + file +
+                                      " - | tr -d '[:space:]' | wc -c");
+            EXPECT_GT(std::atoi(text.out.c_str()), 100) << "page " << page << " is blank";
+        }
+    }
 }
 
 } // namespace
