@@ -152,7 +152,7 @@ grep -q "There is no" "$tmp/install.out" || fail "install.cmd said $(cat "$tmp/i
 [ "$(registered)" = "$before" ] || fail "a refused install.cmd changed the folder action"
 
 # The program folder itself (with "&" and "%" in its names), started from
-# its own folder, as a double click in Explorer does.
+# its own folder.
 (cd "$program_dir" && env -u DISPLAY wine cmd /c install.cmd >/dev/null)
 command=$(registered)
 [ "$command" = "$(command_for "$win_program_dir")" ] || fail "the folder action runs [$command]"
