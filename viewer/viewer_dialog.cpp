@@ -35,6 +35,33 @@ frmViewerSpec::frmViewerSpec(QAbstractButton* optionView, QWidget* parent)
     platform::setFixedOuterSizeTwips(this, 6660, 2490);
     setFont(fontOf(this, platform::sansFamily(), 8.25, false));
 
+    createControls();
+
+    setTabOrder(comboSpecifyViewer, cmdBrowse);
+    setTabOrder(cmdBrowse, cmdOK);
+    setTabOrder(cmdOK, commandCancel);
+    setTabOrder(commandCancel, commandResetViewerList);
+    platform::describeForScreenReaders(this);
+
+    // Design state of the list: four entries, the text "notepad", nothing
+    // selected.
+    viewerList_ = ViewerList(comboSpecifyViewer);
+    for (const char* viewer : kDesignViewers) {
+        comboSpecifyViewer->addItem(QString::fromUtf8(viewer));
+    }
+    comboSpecifyViewer->setCurrentIndex(-1);
+    comboSpecifyViewer->setEditText(QString::fromUtf8(kDesignViewerText));
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmViewerSpec::cmdOK_Click);
+    connect(commandCancel, &QPushButton::clicked, this, &frmViewerSpec::commandCancel_Click);
+    connect(commandResetViewerList, &QPushButton::clicked, this,
+            &frmViewerSpec::commandResetViewerList_Click);
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmViewerSpec::cmdBrowse_Click);
+}
+
+// The heading and the credit, the viewer box with its label and Browse
+// button, and the three buttons below.
+void frmViewerSpec::createControls() {
     labelHeading = new QLabel(QStringLiteral("Sorvane - Choose a Viewer"), this);
     labelHeading->setObjectName(QStringLiteral("labelHeading"));
     labelHeading->setFont(fontOf(this, {}, 12, true));
@@ -89,27 +116,6 @@ frmViewerSpec::frmViewerSpec(QAbstractButton* optionView, QWidget* parent)
     commandCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     commandCancel->setObjectName(QStringLiteral("commandCancel"));
     commandCancel->setGeometry(336, 100, 90, 26);
-
-    setTabOrder(comboSpecifyViewer, cmdBrowse);
-    setTabOrder(cmdBrowse, cmdOK);
-    setTabOrder(cmdOK, commandCancel);
-    setTabOrder(commandCancel, commandResetViewerList);
-    platform::describeForScreenReaders(this);
-
-    // Design state of the list: four entries, the text "notepad", nothing
-    // selected.
-    viewerList_ = ViewerList(comboSpecifyViewer);
-    for (const char* viewer : kDesignViewers) {
-        comboSpecifyViewer->addItem(QString::fromUtf8(viewer));
-    }
-    comboSpecifyViewer->setCurrentIndex(-1);
-    comboSpecifyViewer->setEditText(QString::fromUtf8(kDesignViewerText));
-
-    connect(cmdOK, &QPushButton::clicked, this, &frmViewerSpec::cmdOK_Click);
-    connect(commandCancel, &QPushButton::clicked, this, &frmViewerSpec::commandCancel_Click);
-    connect(commandResetViewerList, &QPushButton::clicked, this,
-            &frmViewerSpec::commandResetViewerList_Click);
-    connect(cmdBrowse, &QPushButton::clicked, this, &frmViewerSpec::cmdBrowse_Click);
 }
 
 frmViewerSpec::~frmViewerSpec() = default;

@@ -63,6 +63,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void createControls();
+
     QAbstractButton* optionView_;
     ViewerList viewerList_;
     std::optional<QPoint> lastPlace_;
