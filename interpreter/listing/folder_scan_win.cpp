@@ -29,6 +29,40 @@ Moment fromFileTime(const FILETIME& time) {
     return result;
 }
 
+// The entry that the search found, with the attributes the file system keeps.
+Entry entryOf(const WIN32_FIND_DATAW& found, bool dot, bool directory, bool link) {
+    const DWORD flags = found.dwFileAttributes;
+    Entry entry;
+    entry.dot = dot;
+    entry.setChanged(fromFileTime(found.ftLastWriteTime));
+    entry.setAccessed(fromFileTime(found.ftLastAccessTime));
+    unsigned attributes = 0;
+    if (directory) {
+        entry.kind = link ? Kind::LinkToDirectory : Kind::Directory;
+        attributes |= kDirectory;
+    } else {
+        entry.kind = link ? Kind::Link : Kind::File;
+        entry.size = (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    }
+    if (link) {
+        attributes |= kLink;
+    }
+    if (flags & FILE_ATTRIBUTE_READONLY) {
+        attributes |= kReadOnly;
+    }
+    if (flags & FILE_ATTRIBUTE_HIDDEN) {
+        attributes |= kHidden;
+    }
+    if (flags & FILE_ATTRIBUTE_SYSTEM) {
+        attributes |= kSystem;
+    }
+    if (flags & FILE_ATTRIBUTE_ARCHIVE) {
+        attributes |= kArchive;
+    }
+    entry.attributes = static_cast<std::uint8_t>(attributes);
+    return entry;
+}
+
 } // namespace
 
 FolderScanner::FolderScanner(const DirOptions& options, ScanHelpers* helpers)
@@ -86,35 +120,8 @@ void FolderScanner::scan(OpenedFolder folder, const std::string& path, const std
             continue;
         }
 
-        Entry entry;
-        entry.dot = dot;
-        entry.setChanged(fromFileTime(found.ftLastWriteTime));
-        entry.setAccessed(fromFileTime(found.ftLastAccessTime));
-        unsigned attributes = 0;
-        if (directory) {
-            entry.kind = link ? Kind::LinkToDirectory : Kind::Directory;
-            attributes |= kDirectory;
-        } else {
-            entry.kind = link ? Kind::Link : Kind::File;
-            entry.size =
-                (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-        }
-        if (link) {
-            attributes |= kLink;
-        }
-        if (flags & FILE_ATTRIBUTE_READONLY) {
-            attributes |= kReadOnly;
-        }
-        if (flags & FILE_ATTRIBUTE_HIDDEN) {
-            attributes |= kHidden;
-        }
-        if (flags & FILE_ATTRIBUTE_SYSTEM) {
-            attributes |= kSystem;
-        }
-        if (flags & FILE_ATTRIBUTE_ARCHIVE) {
-            attributes |= kArchive;
-        }
-        entry.attributes = static_cast<std::uint8_t>(attributes);
+        const Entry entry = entryOf(found, dot, directory, link);
+        const unsigned attributes = entry.attributes;
 
         // "." and ".." carry their folder's attributes; they are shown as
         // long as the listing shows folders.
