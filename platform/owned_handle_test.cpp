@@ -1,15 +1,9 @@
 #include "platform/owned_handle.h"
 #include "platform/windows_handle.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <utility>
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace sorvane::platform {
 namespace {
