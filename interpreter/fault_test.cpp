@@ -379,14 +379,7 @@ TEST(Faults, AListingUnderALimitOnMemoryNeedsNoMoreWithMoreThreadsAndSaysWhenItR
         GTEST_SKIP() << "prlimit (util-linux) is not installed";
     }
     TempDir work;
-    // A folder large enough that its names are looked at in chunks on every
-    // thread there is.
     const std::string folder = work / "large";
-    ::mkdir(folder.c_str(), 0755);
-    for (int i = 0; i < 60000; ++i) {
-        const std::string name = folder + "/entry " + std::to_string(i) + ".txt";
-        ::close(::open(name.c_str(), O_WRONLY | O_CREAT, 0644));
-    }
     const std::string listing = work / "PrintDirectory.txt";
     const std::string script = work / "script.bat";
     const std::string previous = "the previous report\n";
@@ -412,6 +405,13 @@ TEST(Faults, AListingUnderALimitOnMemoryNeedsNoMoreWithMoreThreadsAndSaysWhenItR
     if (!starts) {
         GTEST_SKIP() << "sorvane-cmd does not start under 1 GiB of address space: a sanitizer "
                         "build reserves far more";
+    }
+    // A folder large enough that its names are looked at in chunks on every
+    // thread there is.
+    ::mkdir(folder.c_str(), 0755);
+    for (int i = 0; i < 60000; ++i) {
+        const std::string name = folder + "/entry " + std::to_string(i) + ".txt";
+        ::close(::open(name.c_str(), O_WRONLY | O_CREAT, 0644));
     }
     const RunResult whole = run(dir, 1, 1024);
     ASSERT_EQ(whole.exitCode, 0) << whole.err;
