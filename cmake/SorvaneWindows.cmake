@@ -10,7 +10,7 @@
 #   libstdc++-6.dll, libgcc_s_seh-1.dll,                the C++ runtime Qt uses
 #   libwinpthread-1.dll
 #   platforms\qwindows.dll, styles\qwindowsvistastyle.dll   Qt's plugins
-#   install.cmd, uninstall.cmd                          the folder action
+#   install.cmd, install.js, uninstall.cmd              the folder action
 #
 # Sorvane writes its three files beside itself, so the folder must be one the
 # user may write to. The same DLLs and plugins are copied beside the programs
@@ -43,12 +43,13 @@ install(FILES ${platform_plugin} DESTINATION platforms)
 install(FILES ${style_plugin} DESTINATION styles)
 # The folder action's scripts, from its one definition.
 include(${CMAKE_SOURCE_DIR}/app/windows/folder_action.cmake)
-foreach(script install.cmd uninstall.cmd)
+foreach(script install.cmd install.js uninstall.cmd)
     configure_file(${CMAKE_SOURCE_DIR}/app/windows/${script}.in ${CMAKE_BINARY_DIR}/${script} @ONLY
                    NEWLINE_STYLE CRLF)
 endforeach()
 # Only in the folder to copy: the installer registers the action itself.
-install(FILES ${CMAKE_BINARY_DIR}/install.cmd ${CMAKE_BINARY_DIR}/uninstall.cmd DESTINATION .
+install(FILES ${CMAKE_BINARY_DIR}/install.cmd ${CMAKE_BINARY_DIR}/install.js
+              ${CMAKE_BINARY_DIR}/uninstall.cmd DESTINATION .
         COMPONENT copy_scripts)
 
 # The installer (NSIS, cross-built by Debian's makensis):
@@ -110,6 +111,6 @@ if(SORVANE_BUILD_TESTS AND TARGET sorvane-cmd)
     # The installer, made by the test (the target "installer"), under Wine.
     add_test(NAME windows_installer_test
              COMMAND bash ${CMAKE_SOURCE_DIR}/app/windows/installer_test.sh ${CMAKE_BINARY_DIR}
-                     $<TARGET_FILE:record_args>)
+                     $<TARGET_FILE:record_args> $<TARGET_FILE:shell_verb>)
     set_tests_properties(windows_installer_test PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
 endif()

@@ -2,8 +2,10 @@
 # The Windows program folder under Wine, as a user meets it: installs the
 # build into a folder with blanks, parentheses, "&" and "%" in its name (as if
 # copied there), registers the folder action with install.cmd and reads it
-# back with reg query, starts that action on a folder the way Explorer does
-# (the shell runs the registered command with the folder for "%1"), on a
+# back (first in copies of the folder whose names hold "!", "^", "%", "&" and
+# letters outside the ANSI code page, each started through the shell with a
+# stand-in for the program), starts that action on a folder the way Explorer
+# does (the shell runs the registered command with the folder for "%1"), on a
 # folder whose name holds blanks, "&", "%", "^", "!" and letters outside the
 # ANSI code page, presses Enter in the window on Xvfb, and finds the folder's
 # own listing in PrintDirectory.txt beside the program and the viewer (in a
@@ -74,40 +76,89 @@ wait_for() {
 program_dir="$tmp/Program Files (x86) & Co/Sorv 100%"
 cmake --install "$build" --prefix "$program_dir" >/dev/null
 for file in sorvane.exe sorvane-cmd.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
-    libgcc_s_seh-1.dll libwinpthread-1.dll platforms/qwindows.dll install.cmd uninstall.cmd; do
+    libgcc_s_seh-1.dll libwinpthread-1.dll platforms/qwindows.dll install.cmd install.js uninstall.cmd; do
     [ -s "$program_dir/$file" ] || fail "$file is not in the program folder"
 done
 
+# One Wine server for the console steps up to the window's start.
+mkdir "$WINEPREFIX"
+wineserver -p
 env -u DISPLAY "$here/../../tools/wine-prefix.sh" >/dev/null 2>&1
 win_program_dir=$(winepath -w "$program_dir")
+win_tmp=$(winepath -w "$tmp")
 
-# Started from its own folder, as a double click in Explorer does.
-(cd "$program_dir" && env -u DISPLAY wine cmd /c install.cmd >/dev/null)
-command=$(env -u DISPLAY wine reg query "$key\\command" /ve | tr -d '\r' |
-    sed -n 's/^ *(Default) *REG_SZ *//p')
-# The template with the installed program for PROGRAM (split, since "&" in a
-# replacement stands for the match in bash).
-expected="${command_template%%PROGRAM*}$win_program_dir\\sorvane.exe${command_template#*PROGRAM}"
-[ "$command" = "$expected" ] ||
-    fail "the folder action runs [$command]"
+# The folder action's command for a program folder (Windows path): the
+# template with the folder's sorvane.exe for PROGRAM, each "%" doubled (the
+# shell reads "%%" as "%"). Split, since "&" in a replacement stands for the
+# match in bash.
+command_for() {
+    local program="${1//%/%%}\\sorvane.exe"
+    printf '%s' "${command_template%%PROGRAM*}$program${command_template#*PROGRAM}"
+}
+# The registered command, exported by reg (console output would hold only
+# the ANSI code page): a .reg file in UTF-16 with "\\" and "\"" escaped.
+registered() {
+    rm -f "$tmp/command.reg"
+    env -u DISPLAY wine reg export "$key\\command" "$win_tmp\\command.reg" /y >/dev/null 2>&1 ||
+        return 0
+    iconv -f UTF-16 -t UTF-8 "$tmp/command.reg" | tr -d '\r' | sed -n 's/^@="\(.*\)"$/\1/p' |
+        sed 's/\\\(.\)/\1/g'
+}
 [ "$command_template" = '"PROGRAM" "%1"' ] ||
     fail "the folder action is not the program on the one folder: [$command_template]"
+
+# Copies of the program folder whose names cmd expands again (Wine's cmd
+# drops "%", "^" and "!"), with a "Sorv ^" beside "Sorv ^!": install.cmd
+# registers each copy's own program, started from its folder (or, for one,
+# by its full path from elsewhere), and the shell starts that program on a
+# folder. Each copy's sorvane.exe is the stand-in that records how it was
+# started. A folder without sorvane.exe is refused and changes nothing.
+copies="$tmp/Copies"
+win_copies="$win_tmp\\Copies"
+names=("Sorv !" "Sorv ^!" "Sorv ^" "R&D (x86)" "x%1y" "100%%" "a%b!c^d & é 東京")
+for name in "${names[@]}"; do
+    mkdir -p "$copies/$name"
+    cp "$program_dir/install.cmd" "$program_dir/install.js" "$copies/$name/"
+    cp "$recorder" "$copies/$name/sorvane.exe"
+done
+target="$tmp/Any folder"
+mkdir "$target"
+win_target="$win_tmp\\Any folder"
+for name in "${names[@]}"; do
+    win_dir="$win_copies\\$name"
+    if [ "$name" = "R&D (x86)" ]; then
+        (cd "$tmp" && env -u DISPLAY wine cmd /c call "$win_dir\\install.cmd" >"$tmp/install.out" 2>&1) ||
+            fail "install.cmd started by its path failed in $name: $(cat "$tmp/install.out")"
+    else
+        (cd "$copies/$name" && env -u DISPLAY wine cmd /c install.cmd >"$tmp/install.out" 2>&1) ||
+            fail "install.cmd failed in $name: $(cat "$tmp/install.out")"
+    fi
+    command=$(registered)
+    [ "$command" = "$(command_for "$win_dir")" ] || fail "in $name the folder action runs [$command]"
+    env -u DISPLAY wine "$shell_verb" Sorvane "$win_target" >"$tmp/verb.out" 2>&1 ||
+        fail "in $name the folder action did not start: $(cat "$tmp/verb.out")"
+    wait_for 100 test -s "$copies/$name/sorvane.exe.args" ||
+        fail "in $name the folder action started another program: $(ls "$copies"/*/*.args 2>/dev/null)"
+    [ "$(tr -d '\r' <"$copies/$name/sorvane.exe.args" | sed -n 2p)" = "$win_target" ] ||
+        fail "in $name the program was started as $(cat "$copies/$name/sorvane.exe.args")"
+    rm "$copies/$name/sorvane.exe.args"
+done
+rm "$copies/Sorv !/sorvane.exe"
+before=$(registered)
+if (cd "$copies/Sorv !" && env -u DISPLAY wine cmd /c install.cmd >"$tmp/install.out" 2>&1); then
+    fail "install.cmd registered a folder without sorvane.exe"
+fi
+grep -q "There is no" "$tmp/install.out" || fail "install.cmd said $(cat "$tmp/install.out")"
+[ "$(registered)" = "$before" ] || fail "a refused install.cmd changed the folder action"
+
+# The program folder itself (with "&" and "%" in its names), started from
+# its own folder.
+(cd "$program_dir" && env -u DISPLAY wine cmd /c install.cmd >/dev/null)
+command=$(registered)
+[ "$command" = "$(command_for "$win_program_dir")" ] || fail "the folder action runs [$command]"
 env -u DISPLAY wine reg query "$key" /ve | tr -d '\r' | grep -q "REG_SZ *$title\$" ||
     fail "the folder action is not called \"$title\""
-
-# Moved to a folder without "%" and registered again, as a user does after
-# moving it: the shell reads the registered command's "%%" as "%" and drops
-# the "%" before anything else it does not know, so a program path with a
-# "%" (registered as it is) is not found when Explorer starts the action.
-moved_dir="$tmp/Program Files (x86) & Co/Sorvane (moved)"
-mv "$program_dir" "$moved_dir"
-program_dir=$moved_dir
-win_program_dir=$(winepath -w "$program_dir")
-(cd "$program_dir" && env -u DISPLAY wine cmd /c install.cmd >/dev/null)
-command=$(env -u DISPLAY wine reg query "$key\\command" /ve | tr -d '\r' |
-    sed -n 's/^ *(Default) *REG_SZ *//p')
-[ "$command" = "\"$win_program_dir\\sorvane.exe\" \"%1\"" ] ||
-    fail "the folder action runs [$command] after the move"
+wineserver -k
 
 # Blanks, "&", "%", "^", "!" and "東京", which code page 1252 cannot hold.
 folder="$tmp/Tom's 100% & ^up! Földer ñ 東京"

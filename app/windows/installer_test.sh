@@ -7,14 +7,18 @@
 # with blanks in its name; Enter in Sorvane's window on Xvfb makes the
 # listing beside the program. The silent uninstall then leaves nothing but
 # the user's own files. A second install goes into a folder named with "%"
-# and "&" (/D=), and its uninstaller leaves another copy's folder action
-# alone. Wine runs in a prefix of the test's own, ended and removed at the
-# end.
+# and "&" (/D=), where the shell starts its folder action (each "%" of the
+# program's path doubled in the command), and its uninstaller leaves another
+# copy's folder action alone. Wine runs in a prefix of the test's own, ended
+# and removed at the end.
 #
-#   installer_test.sh BUILD_DIR VIEWER_STAND_IN
+#   installer_test.sh BUILD_DIR VIEWER_STAND_IN SHELL_VERB
+#
+# SHELL_VERB starts a registered verb on a folder as Explorer does.
 set -euo pipefail
 build=$1
 recorder=$2
+shell_verb=$3
 
 fail() {
     echo "installer_test: $*" >&2
@@ -158,9 +162,17 @@ mkdir -p "$tmp/other"
 console "$installer" /S "/D=$(winepath -w "$odd_dir")"
 wineserver -w
 win_odd_dir=$(winepath -w "$odd_dir")
-[ "$(reg_value "$action\\command" "")" = "\"$win_odd_dir\\sorvane.exe\" \"%1\"" ] ||
+[ "$(reg_value "$action\\command" "")" = "\"${win_odd_dir//%/%%}\\sorvane.exe\" \"%1\"" ] ||
     fail "in $odd_dir the folder action runs [$(reg_value "$action\\command" "")]"
 [ -s "$odd_dir/sorvane.exe" ] || fail "nothing was installed into $odd_dir"
+# What the shell starts there: the stand-in in place of the program records it.
+cp "$recorder" "$odd_dir/sorvane.exe"
+console "$shell_verb" Sorvane "$win_folder" >"$tmp/verb.out" 2>&1 ||
+    fail "the folder action in $odd_dir did not start: $(cat "$tmp/verb.out")"
+wineserver -w
+tr -d '\r' <"$odd_dir/sorvane.exe.args" | sed -n 2p | grep -qxF "$win_folder" ||
+    fail "the folder action in $odd_dir was started as $(cat "$odd_dir/sorvane.exe.args")"
+rm "$odd_dir/sorvane.exe.args"
 other="\"$(winepath -w "$tmp/other")\\sorvane.exe\" \"%1\""
 console reg add "$action\\command" /ve /d "$other" /f >/dev/null
 console "$odd_dir/uninstall.exe" /S

@@ -112,8 +112,8 @@ std::string paginate(std::string_view text, const std::string& title, const Page
                      const std::string& printedAt);
 
 // The time for a page header: the date and the time of day in the formats of
-// the listing's own dates and times.
-std::string printedAtText(const LocaleFormats& formats, std::time_t when);
+// the listing's own dates and times, of the job printed now unless told.
+std::string printedAtText(const LocaleFormats& formats, std::time_t when = std::time(nullptr));
 
 // The title of a printed listing: "Sorvane listing of FOLDER" for the folder
 // named in the listing's first heading, else "Sorvane listing NAME" with the

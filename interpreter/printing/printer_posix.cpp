@@ -248,7 +248,7 @@ std::optional<std::string> printThroughSpooler(int fd, const std::string& title,
     }
     SpoolPages sink(pages.fd);
     std::optional<std::string> problem =
-        paginate(text, title, layout, printedAtText(formats, std::time(nullptr)), sink);
+        paginate(text, title, layout, printedAtText(formats), sink);
     // A failed write says more than the end of the job it caused.
     if (std::optional<std::string> unwritten = sink.finish()) {
         problem = unwritten;

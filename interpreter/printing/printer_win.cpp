@@ -250,7 +250,7 @@ std::optional<std::string> printThroughSpooler(int fd, const std::string& title,
     }
     PrinterPages pages(dc.get(), layout);
     std::optional<std::string> failed =
-        paginate(text, title, layout, printedAtText(formats, std::time(nullptr)), pages);
+        paginate(text, title, layout, printedAtText(formats), pages);
     if (failed) {
         AbortDoc(dc.get());
         return failed->empty() ? pages.problem() : "cannot read the print job: " + *failed;

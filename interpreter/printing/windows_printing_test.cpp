@@ -9,6 +9,7 @@
 #include "interpreter/script/text.h"
 #include "platform/windows_text.h"
 #include "testing/cmd_test_support.h"
+#include "testing/cups_queue.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <set>
 #include <thread>
@@ -34,55 +36,12 @@ void writeUtf8(const std::string& path, const std::string& bytes) {
 }
 
 using test::TempDir;
-using testing::runCommand;
+using testing::CupsQueue;
+using testing::runLinux;
 using testing::RunResult;
-
-// The Linux side of a Z: path, for the Linux programs the test runs.
-std::string unixPath(std::string path) {
-    if (path.size() >= 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':') {
-        path.erase(0, 2);
-    }
-    for (char& c : path) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    return path;
-}
-
-std::string trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
-        text.pop_back();
-    }
-    return text;
-}
-
-// A Linux command line run straight from Wine by the Linux shell. Wine hands
-// a Linux program no Windows handles and does not wait for it: its output and
-// exit status come through files, the output moved into place last.
-RunResult runLinux(const std::string& command) {
-    TempDir scratch;
-    std::string output = scratch.str() + "\\output.txt";
-    RunResult started =
-        runCommand({"Z:/bin/sh", "-c",
-                    "PATH=/usr/sbin:/usr/bin:/sbin:/bin; (" + command +
-                        ") >\"$0.tmp\" 2>&1; echo $? >\"$0.status\"; mv \"$0.tmp\" \"$0\"",
-                    unixPath(output)});
-    RunResult run;
-    if (!test::waitForFile(std::filesystem::path(platform::win::widen(output)),
-                           std::chrono::seconds(60))) {
-        run.out = "the command did not finish: " + started.err;
-        return run;
-    }
-    run.out = readUtf8(output);
-    run.exitCode = std::atoi(readUtf8(output + ".status").c_str());
-    return run;
-}
-
-// A word for the Linux shell.
-std::string shellWord(const std::string& word) {
-    return "'" + word + "'";
-}
+using testing::shellWord;
+using testing::trimmed;
+using testing::unixPath;
 
 // The test's queues: a raw one whose backend copies each job into a folder,
 // and a cups-pdf one whose settings file names a folder for the PDF files.
@@ -104,9 +63,8 @@ public:
                        trimmed(user.out + user.err) + ")";
             return;
         }
-        RunResult scheduler = runLinux("lpstat -r");
-        if (scheduler.exitCode != 0 || scheduler.out.find("scheduler is running") != 0) {
-            unusable = "no CUPS server can be reached (lpstat -r: " + trimmed(scheduler.out) + ")";
+        if (std::string why = testing::spoolerUnreachable(); !why.empty()) {
+            unusable = why;
             return;
         }
         folder_.emplace();
@@ -121,23 +79,8 @@ public:
     }
 
     void TearDown() override {
-        // One command takes the queues and their files away.
-        std::string cleanup = "true";
-        for (const std::string& queue : {captureQueue, pdfQueue}) {
-            if (!queue.empty()) {
-                cleanup += "; lpadmin -x " + queue;
-            }
-        }
-        for (const std::string& file : {backend_, settings_}) {
-            if (!file.empty()) {
-                cleanup += "; rm -f " + shellWord(file);
-            }
-        }
-        RunResult removed = runLinux(cleanup);
-        if (removed.exitCode != 0) {
-            std::fprintf(stderr, "the test's queues may be left behind (%s): %s\n", cleanup.c_str(),
-                         removed.out.c_str());
-        }
+        pdf_.reset();
+        capture_.reset();
         folder_.reset();
     }
 
@@ -151,72 +94,46 @@ public:
 
 private:
     void addCaptureQueue(const std::string& suffix) {
-        std::string backendName = "sorvanewinecapture" + suffix;
-        std::string backend = "/usr/lib/cups/backend/" + backendName;
-        // The backend runs as the lp user: the folder must be open to it.
         capture = folder_->str() + "\\jobs";
-        std::filesystem::create_directory(capture);
-        runLinux("chmod 0777 " + shellWord(unixPath(capture)));
-        writeUtf8("Z:" + backend, "#!/bin/sh\n"
-                                  "if [ $# -eq 0 ]; then\n"
-                                  "  echo 'file " +
-                                      backendName +
-                                      " \"Unknown\" \"Sorvane test capture\"'\n"
-                                      "  exit 0\n"
-                                      "fi\n"
-                                      "dir=\"${DEVICE_URI#*:}\"\n"
-                                      "printf '%s' \"$3\" > \"$dir/$1.title\"\n"
-                                      "if [ -n \"$6\" ]; then cat \"$6\" > \"$dir/$1.tmp\"; "
-                                      "else cat > \"$dir/$1.tmp\"; fi\n"
-                                      "mv \"$dir/$1.tmp\" \"$dir/$1.data\"\n"
-                                      "exit 0\n");
-        backend_ = backend;
-        runLinux("chmod 0755 " + shellWord(backend));
-        std::string queue = "sorvane-wine-test-" + suffix;
-        RunResult added = runLinux("lpadmin -p " + queue + " -E -v " +
-                                   shellWord(backendName + ":" + unixPath(capture)));
+        auto queue = std::make_unique<CupsQueue>("sorvane-wine-test-" + suffix);
+        RunResult added =
+            queue->add(queue->captureDevice("sorvanewinecapture" + suffix, unixPath(capture)));
         if (added.exitCode != 0) {
             unusable = "the print spooler does not let us add a queue: " + added.out;
             return;
         }
-        captureQueue = queue;
+        captureQueue = queue->name();
+        capture_ = std::move(queue);
     }
 
     void addPdfQueue(const std::string& suffix) {
-        static constexpr const char* kPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
-        if (runLinux("test -x /usr/lib/cups/backend/cups-pdf && test -e " + std::string(kPpd) +
+        if (runLinux("test -x /usr/lib/cups/backend/cups-pdf && test -e " +
+                     std::string(testing::kCupsPdfPpd) +
                      " && command -v pdfinfo && command -v pdftotext")
                 .exitCode != 0) {
             pdfUnusable = "cups-pdf or poppler-utils is not installed "
                           "(printer-driver-cups-pdf, poppler-utils)";
             return;
         }
-        if (runLinux("grep -q '^/usr/lib/cups/backend/cups-pdf (enforce)' "
-                     "/sys/kernel/security/apparmor/profiles")
-                .exitCode == 0) {
+        if (testing::cupsPdfConfined()) {
             pdfUnusable = "AppArmor lets cups-pdf read only its one settings file, which the "
                           "Linux printing test borrows; this one leaves it alone";
             return;
         }
-        std::string queue = "sorvanewinepdf" + suffix;
         pdfOut = folder_->str() + "\\pdf";
-        std::filesystem::create_directory(pdfOut);
-        runLinux("chmod 0777 " + shellWord(unixPath(pdfOut)));
-        settings_ = "/etc/cups/cups-pdf-" + queue + ".conf";
-        writeUtf8("Z:" + settings_,
-                  "Out " + unixPath(pdfOut) + "\nAnonDirName " + unixPath(pdfOut) + "\n");
-        RunResult added =
-            runLinux("lpadmin -p " + queue + " -E -v cups-pdf:/" + queue + " -P " + kPpd);
+        auto queue = std::make_unique<CupsQueue>("sorvanewinepdf" + suffix);
+        RunResult added = queue->add(queue->pdfDevice(unixPath(pdfOut)), testing::kCupsPdfPpd);
         if (added.exitCode != 0) {
             pdfUnusable = "the print spooler does not let us add a cups-pdf queue: " + added.out;
             return;
         }
-        pdfQueue = queue;
+        pdfQueue = queue->name();
+        pdf_ = std::move(queue);
     }
 
     std::optional<TempDir> folder_;
-    std::string backend_;
-    std::string settings_;
+    std::unique_ptr<CupsQueue> capture_;
+    std::unique_ptr<CupsQueue> pdf_;
 };
 
 WineQueues* const queues =
