@@ -1,5 +1,6 @@
 #include "platform/thread.h"
 
+#include <cstdint>
 #include <new>
 #include <process.h>
 #include <windows.h>
