@@ -1,6 +1,6 @@
 // The interpreter's output under faults: a full file system, a kill in the
 // middle of a listing, pipes and links where the listing and the script go,
-// and a script that holds nothing.
+// a script that holds nothing, limits on threads and on memory.
 #include "platform/process.h"
 #include "testing/cmd_test_support.h"
 
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -351,6 +352,102 @@ TEST(Faults, AListingWhoseThreadsCannotStartIsWholeWithFewerThreads) {
         EXPECT_EQ(limited.exitCode, 0) << limited.err;
         EXPECT_EQ(limited.err, "");
         EXPECT_TRUE(limited.out == alone.out) << limited.out;
+    }
+}
+
+// The smallest limit in MiB from low to high at which works(limit) holds
+// (it is taken to hold at every larger one), by halving; std::nullopt when it
+// fails at high.
+std::optional<unsigned> smallestLimit(unsigned low, unsigned high,
+                                      const std::function<bool(unsigned)>& works) {
+    if (!works(high)) {
+        return std::nullopt;
+    }
+    while (low < high) {
+        const unsigned middle = low + (high - low) / 2;
+        if (works(middle)) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return high;
+}
+
+TEST(Faults, AListingUnderALimitOnMemoryNeedsNoMoreWithMoreThreadsAndSaysWhenItRunsOut) {
+    if (!platform::findProgram("prlimit")) {
+        GTEST_SKIP() << "prlimit (util-linux) is not installed";
+    }
+    TempDir work;
+    const std::string folder = work / "large";
+    const std::string listing = work / "PrintDirectory.txt";
+    const std::string script = work / "script.bat";
+    const std::string previous = "the previous report\n";
+    auto run = [&](const std::string& line, unsigned threads, unsigned mebibytes) {
+        testing::writeFile(script, line + "\r\n");
+        testing::writeFile(listing, previous);
+        RunResult result = testing::runCommand(
+            {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "TZ=UTC", "LC_ALL=C.UTF-8",
+             "SORVANE_CMD_THREADS=" + std::to_string(threads), "prlimit",
+             "--as=" + std::to_string(std::uint64_t{mebibytes} << 20), testing::interpreterPath(),
+             script});
+        // The free bytes may change between the runs.
+        result.out = readFile(listing);
+        result.out = result.out.substr(0, result.out.rfind("Dir(s)"));
+        return result;
+    };
+    const std::string dir = "dir \"" + folder + "\" /O:GN /V /L  > \"" + listing + "\"";
+    // Below the least the program starts with, the kernel cannot map the
+    // program (the exec fails: SIGSEGV) or the loader cannot map the C
+    // library (exit 127), before any of its code runs.
+    const std::optional<unsigned> starts = smallestLimit(
+        8, 1024, [&](unsigned limit) { return run("echo started", 1, limit).exitCode == 0; });
+    if (!starts) {
+        GTEST_SKIP() << "sorvane-cmd does not start under 1 GiB of address space: a sanitizer "
+                        "build reserves far more";
+    }
+    // A folder large enough that its names are looked at in chunks on every
+    // thread there is.
+    ::mkdir(folder.c_str(), 0755);
+    for (int i = 0; i < 60000; ++i) {
+        const std::string name = folder + "/entry " + std::to_string(i) + ".txt";
+        ::close(::open(name.c_str(), O_WRONLY | O_CREAT, 0644));
+    }
+    const RunResult whole = run(dir, 1, 1024);
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    ASSERT_NE(whole.out.find("entry 59999.txt"), std::string::npos);
+    const std::optional<unsigned> lists =
+        smallestLimit(*starts, *starts + 256, [&](unsigned limit) {
+            const RunResult one = run(dir, 1, limit);
+            return one.exitCode == 0 && one.out == whole.out;
+        });
+    ASSERT_TRUE(lists);
+    ASSERT_GE(*lists, *starts + 2) << "the listing needs too little memory to run out of";
+
+    // A few MiB above what one thread needs, every number of threads lists
+    // it. A thread used to cost 8 MiB of address space for its stack alone,
+    // and a worker out of memory ended the program: every run with more
+    // threads failed there, but where the headroom was a whole number of
+    // stacks (a worker could not even start).
+    const unsigned enough = *lists + 6;
+    for (unsigned threads : {1u, 4u, 15u}) {
+        SCOPED_TRACE("threads: " + std::to_string(threads) + ", MiB: " + std::to_string(enough));
+        const RunResult limited = run(dir, threads, enough);
+        EXPECT_EQ(limited.exitCode, 0) << limited.err;
+        EXPECT_EQ(limited.err, "");
+        EXPECT_TRUE(limited.out == whole.out) << limited.out.substr(0, 2000);
+    }
+    // Where the program starts but cannot list, it says so, and the previous
+    // report stays.
+    for (unsigned threads : {1u, 15u}) {
+        const unsigned limit = *starts + (*lists - *starts) / 2;
+        SCOPED_TRACE("threads: " + std::to_string(threads) + ", MiB: " + std::to_string(limit));
+        const RunResult failed = run(dir, threads, limit);
+        EXPECT_EQ(failed.exitCode, 1);
+        EXPECT_EQ(failed.err,
+                  "Not enough memory resources are available to process this command.\n" + listing +
+                      " was left as it was.\n");
+        EXPECT_EQ(failed.out, previous);
     }
 }
 

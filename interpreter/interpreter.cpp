@@ -7,8 +7,14 @@
 #include "interpreter/script/text.h"
 #include "platform/text_file.h"
 
+#include <new>
+
 namespace sorvane::cmd {
 namespace {
+
+// What cmd says when a command runs out of memory.
+constexpr const char* kNotEnoughMemory =
+    "Not enough memory resources are available to process this command.";
 
 std::string slashes(std::string path) {
     for (char& c : path) {
@@ -138,7 +144,15 @@ void Interpreter::runScriptFile(const std::string& path) {
 
 void Interpreter::runScriptText(const std::string& text) {
     for (const std::string& line : splitScriptLines(text)) {
-        if (!runLine(line)) {
+        try {
+            if (!runLine(line)) {
+                break;
+            }
+        } catch (const std::bad_alloc&) {
+            // Out of memory outside a command's own work (its command
+            // line, its output file): what it would have written is not
+            // there, so nothing after it runs.
+            problems_.report(kNotEnoughMemory);
             break;
         }
     }
@@ -239,23 +253,31 @@ std::optional<std::string> Interpreter::commandToRun(CommandLine& line) {
 bool Interpreter::runCommand(const std::string& command, const std::vector<Word>& arguments, int fd,
                              std::string& title) {
     Output out(fd);
-    if (command == "dir") {
-        runDirCommand(arguments, out, title);
-    } else if (command == "start") {
-        runStart(arguments, launch_, problems_);
-    } else if (command == "copy") {
-        runCopyCommand(arguments, out);
-    } else if (command == "echo") {
-        runEcho(arguments, out);
+    bool written = true;
+    try {
+        if (command == "dir") {
+            runDirCommand(arguments, out, title);
+        } else if (command == "start") {
+            runStart(arguments, launch_, problems_);
+        } else if (command == "copy") {
+            runCopyCommand(arguments, out);
+        } else if (command == "echo") {
+            runEcho(arguments, out);
+        }
+    } catch (const std::bad_alloc&) {
+        // The output is not whole: it replaces no file and is not
+        // printed, and the script ends here.
+        problems_.report(kNotEnoughMemory);
+        written = false;
     }
     out.flush();
-    if (out.error().empty()) {
-        return true;
+    if (!out.error().empty()) {
+        written = false;
+        if (command != "dir") {
+            problems_.report("Cannot write the output: " + out.error());
+        }
     }
-    if (command != "dir") {
-        problems_.report("Cannot write the output: " + out.error());
-    }
-    return false;
+    return written;
 }
 
 void Interpreter::runDirCommand(const std::vector<Word>& arguments, Output& out,

@@ -306,6 +306,8 @@ void FolderScanner::lookAndKeep(const NameBatch& batch, FolderScan& result,
 
 void FolderScanner::lookAt(const NameBatch& batch, std::size_t begin, std::size_t end,
                            LookedChunk& out) {
+    // From the start: a chunk a helper failed at is looked at again.
+    out = LookedChunk();
     out.looked.resize(end - begin);
     const int folder = batch.folder;
     constexpr unsigned kWanted = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_ATIME;

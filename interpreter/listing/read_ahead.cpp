@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <new>
-#include <system_error>
 
 namespace sorvane::cmd {
 
@@ -16,11 +14,24 @@ struct ReadAhead::Task {
     bool keepOpen = false;
     bool begun = false;
     bool done = false;
+    bool failed = false; // a worker could not read it: result holds nothing
     FolderScan result;
     std::list<Task>::iterator self;
 };
 
 namespace {
+
+// A worker's stack. The deepest a worker went over the listing tests and a
+// tree of names ICU collates (a folder's scan with its stored attributes and
+// links, the collation and the sorting) was 14 KiB on x86-64; a quarter of a
+// megabyte leaves room for a larger frame or another system. Under the
+// sanitizers threads keep the system's default: ThreadSanitizer alone
+// touches some 800 KiB of every thread's stack.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t kWorkerStackBytes = 8 * 1024 * 1024;
+#else
+constexpr std::size_t kWorkerStackBytes = 256 * 1024;
+#endif
 
 // True when a is visited after b: the walk goes depth first, so the earlier
 // of two folders has the smaller child numbers.
@@ -48,7 +59,7 @@ void ReadAhead::finish() {
         workers_ = 0;
     }
     wake_.notify_all();
-    for (std::thread& thread : threads_) {
+    for (platform::Thread& thread : threads_) {
         thread.join();
     }
     threads_.clear();
@@ -60,16 +71,21 @@ unsigned ReadAhead::workers() const {
 }
 
 bool ReadAhead::startWorker() {
-    try {
-        threads_.emplace_back([this] { work(); });
+    // Room for every worker was made at the start: no allocation here.
+    platform::Thread thread([this] { work(); }, kWorkerStackBytes);
+    if (thread.running()) {
+        threads_.push_back(std::move(thread));
         return true;
-    } catch (const std::system_error&) {
-    } catch (const std::bad_alloc&) {
     }
     // No thread (a limit on processes or on memory): the walk goes on with
     // the threads it has, reading on its own when it has none.
-    workers_ = static_cast<unsigned>(threads_.size());
+    workers_ = static_cast<unsigned>(threads_.size()) - failed_;
     return false;
+}
+
+void ReadAhead::workerFailed() {
+    ++failed_;
+    workers_ = std::min(workers_, static_cast<unsigned>(threads_.size()) - failed_);
 }
 
 ReadAhead::Task* ReadAhead::schedule(std::vector<std::uint32_t> order, FolderHandle base,
@@ -105,12 +121,11 @@ const std::string& ReadAhead::pathOf(const Task* task) const {
 FolderScan ReadAhead::take(Task* task) {
     std::unique_lock<std::mutex> lock(mutex_);
     bool resume = false;
+    bool readHere = false;
     if (!task->begun) {
         task->begun = true;
         queue_.erase(std::find(queue_.begin(), queue_.end(), task));
-        lock.unlock();
-        run(*task, ownScanner_);
-        lock.lock();
+        readHere = true;
     } else {
         // A worker reads it: meanwhile this thread reads too, a chunk of a
         // large folder, or the earliest folder still queued when every
@@ -129,13 +144,19 @@ FolderScan ReadAhead::take(Task* task) {
         const bool wasFull = pendingEntries_ >= mostWaitingEntries_;
         pendingEntries_ -= task->result.shown.size();
         resume = wasFull && pendingEntries_ < mostWaitingEntries_ && !queue_.empty();
+        readHere = task->failed;
     }
-    FolderScan result = std::move(task->result);
-    tasks_.erase(task->self);
     lock.unlock();
     if (resume) {
         wake_.notify_all();
     }
+    if (readHere) {
+        // A failure here is the walk's own: it leaves the listing.
+        run(*task, ownScanner_);
+    }
+    lock.lock();
+    FolderScan result = std::move(task->result);
+    tasks_.erase(task->self);
     return result;
 }
 
@@ -159,36 +180,55 @@ void ReadAhead::run(Task& task, FolderScanner& scanner) {
     }
 }
 
-void ReadAhead::runOneChunk(std::unique_lock<std::mutex>& lock, FolderScanner& scanner) {
+bool ReadAhead::runOneChunk(std::unique_lock<std::mutex>& lock, FolderScanner& scanner) {
     ChunkRun* chunks = runs_.front();
     const std::size_t i = chunks->next++;
     if (chunks->next == chunks->count) {
         runs_.erase(runs_.begin());
     }
     lock.unlock();
-    (*chunks->chunk)(scanner, i);
+    bool looked = true;
+    try {
+        (*chunks->chunk)(scanner, i);
+    } catch (...) {
+        looked = false;
+    }
     lock.lock();
+    if (!looked) {
+        chunks->failed.push_back(i);
+    }
     if (++chunks->done == chunks->count) {
         changed_.notify_all();
     }
+    return looked;
 }
 
-void ReadAhead::runOneQueued(std::unique_lock<std::mutex>& lock, FolderScanner& scanner) {
+bool ReadAhead::runOneQueued(std::unique_lock<std::mutex>& lock, FolderScanner& scanner) {
     Task* task = queue_.back();
     queue_.pop_back();
     task->begun = true;
     lock.unlock();
-    run(*task, scanner);
+    bool read = true;
+    try {
+        run(*task, scanner);
+    } catch (...) {
+        read = false;
+        // What was read of it goes: take() reads it again from the start.
+        task->result = FolderScan();
+    }
     lock.lock();
     task->done = true;
+    task->failed = !read;
     pendingEntries_ += task->result.shown.size();
     changed_.notify_all();
+    return read;
 }
 
 void ReadAhead::runChunks(std::size_t count, FolderScanner& own, const Chunk& chunk) {
     ChunkRun chunks;
     chunks.chunk = &chunk;
     chunks.count = count;
+    chunks.failed.reserve(count);
     std::unique_lock<std::mutex> lock(mutex_);
     runs_.push_back(&chunks);
     while (threads_.size() < workers_ && threads_.size() + 1 < count && startWorker()) {
@@ -225,24 +265,39 @@ void ReadAhead::runChunks(std::size_t count, FolderScanner& own, const Chunk& ch
         throw;
     }
     changed_.wait(lock, [&] { return chunks.done == chunks.count; });
+    // The chunks a helper failed at are looked at here; a failure now is
+    // this thread's own.
+    const std::vector<std::size_t> failed = std::move(chunks.failed);
+    lock.unlock();
+    for (const std::size_t i : failed) {
+        chunk(own, i);
+    }
 }
 
 void ReadAhead::work() {
-    FolderScanner scanner(options_, this);
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (true) {
-        ++idle_;
-        wake_.wait(lock, [this] { return stopping_ || !runs_.empty() || mayBeginFolder(); });
-        --idle_;
-        if (stopping_) {
-            return;
+    std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+    try {
+        FolderScanner scanner(options_, this);
+        lock.lock();
+        while (true) {
+            ++idle_;
+            wake_.wait(lock, [this] { return stopping_ || !runs_.empty() || mayBeginFolder(); });
+            --idle_;
+            if (stopping_) {
+                return;
+            }
+            if (!(runs_.empty() ? runOneQueued(lock, scanner) : runOneChunk(lock, scanner))) {
+                break;
+            }
         }
-        if (!runs_.empty()) {
-            runOneChunk(lock, scanner);
-        } else {
-            runOneQueued(lock, scanner);
+    } catch (...) {
+        // Its scanner could not be made: it has taken nothing.
+        if (!lock.owns_lock()) {
+            lock.lock();
         }
     }
+    // Short of memory, most likely: the walk goes on without this worker.
+    workerFailed();
 }
 
 unsigned readAheadWorkers(bool slowFileSystem) {

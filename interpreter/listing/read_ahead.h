@@ -2,18 +2,24 @@
 // folders it will visit next and takes each one's result when it gets there,
 // in its own order, so the listing is the same as when it reads every folder
 // itself. The same threads help to read one large folder (see ScanHelpers).
+//
+// Nothing a worker throws leaves it: a worker that fails (out of memory, say)
+// hands back the folder or chunk it had taken, which the thread that waits
+// for it then reads itself, and ends; the walk goes on with the workers left,
+// down to none, as when a thread cannot be started. The listing is the same
+// as long as the walk's own thread can read it.
 #pragma once
 
 #include "interpreter/files/folder_access.h"
 #include "interpreter/listing/dir_options.h"
 #include "interpreter/listing/folder_scan.h"
+#include "platform/thread.h"
 
 #include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace sorvane::cmd {
@@ -49,7 +55,8 @@ public:
     const std::string& pathOf(const Task* task) const;
     // Waits for the task's result and frees the task. A task no worker has
     // begun is read on this thread; while a worker reads it, this thread
-    // reads other parts of the walk meanwhile.
+    // reads other parts of the walk meanwhile; one a worker failed to read is
+    // read again on this thread.
     FolderScan take(Task* task);
 
     // Tasks scheduled and not yet taken, and the entries their results hold.
@@ -70,6 +77,10 @@ private:
         std::size_t count = 0;
         std::size_t next = 0;
         std::size_t done = 0;
+        // Chunks a helper failed at, for the run's own thread to redo. Room
+        // for all of them is made beforehand: handing one back allocates
+        // nothing.
+        std::vector<std::size_t> failed;
     };
 
     void work();
@@ -78,11 +89,15 @@ private:
     // tried) when the system cannot start one.
     bool startWorker();
     // With the lock held: claims the next chunk of the first run that has
-    // one. Unlocks while it runs the chunk on scanner.
-    void runOneChunk(std::unique_lock<std::mutex>& lock, FolderScanner& scanner);
+    // one. Unlocks while it runs the chunk on scanner. False when the chunk
+    // failed: it is handed back to its run.
+    bool runOneChunk(std::unique_lock<std::mutex>& lock, FolderScanner& scanner);
     // With the lock held: begins the earliest folder queued, and reads it on
-    // scanner with the lock released.
-    void runOneQueued(std::unique_lock<std::mutex>& lock, FolderScanner& scanner);
+    // scanner with the lock released. False when the reading failed: the
+    // task is done with nothing, for take() to read again.
+    bool runOneQueued(std::unique_lock<std::mutex>& lock, FolderScanner& scanner);
+    // With the lock held: a worker ends after a failure; no more are started.
+    void workerFailed();
     bool mayBeginFolder() const { return !queue_.empty() && pendingEntries_ < mostWaitingEntries_; }
 
     const DirOptions& options_;
@@ -97,8 +112,9 @@ private:
     const std::size_t mostWaitingEntries_;
     bool stopping_ = false;
     unsigned workers_;
-    unsigned idle_ = 0; // workers waiting for work
-    std::vector<std::thread> threads_;
+    unsigned idle_ = 0;   // workers waiting for work
+    unsigned failed_ = 0; // workers ended by a failure
+    std::vector<platform::Thread> threads_;
 };
 
 // The number of threads that read folders ahead of a walk (besides the walk's
