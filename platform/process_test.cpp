@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #ifdef _WIN32
+#include "platform/windows_handle.h"
+
 #include <windows.h>
 #else
 #include <csignal>
@@ -44,6 +46,22 @@ TEST(StartDetached, RunsTheProgramWithItsArgumentsDetached) {
     EXPECT_EQ(recorded->find(sid), std::string::npos);
 #endif
 }
+
+#ifdef _WIN32
+// The recorder renames its file into place; the rename holds the file open
+// for deleting a moment after the new name appears, and a reader that sees
+// the name then still reads the whole file.
+TEST(StartDetached, ARecordIsReadWhileItsRenameStillHoldsIt) {
+    test::TempDir dir;
+    auto record = dir / "recorder.args";
+    test::writeFile(record, "recorder\nfirst arg\n");
+    UniqueHandle renaming(CreateFileW(record.c_str(), DELETE | SYNCHRONIZE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(renaming.valid());
+    EXPECT_EQ(test::waitForFile(record), "recorder\nfirst arg\n");
+}
+#endif
 
 TEST(StartDetached, ReportsWhyAProgramCannotStart) {
     test::TempDir dir;

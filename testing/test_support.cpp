@@ -115,10 +115,29 @@ TempDir::~TempDir() {
 }
 
 std::string readFile(const fs::path& path) {
+#ifdef _WIN32
+    // Shared for deleting too: a recorder renames its file into place, and
+    // the handle the rename holds on it (opened for deleting) refuses every
+    // reader that does not share deleting, which would read an empty file.
+    platform::UniqueHandle file(CreateFileW(
+        path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::string text;
+    if (!file.valid()) {
+        return text;
+    }
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        text.append(buffer, got);
+    }
+    return text;
+#else
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+#endif
 }
 
 void writeFile(const fs::path& path, const std::string& text) {
