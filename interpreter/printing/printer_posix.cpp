@@ -1,6 +1,7 @@
 #include "interpreter/opening/start_command.h"
 #include "interpreter/output/output.h"
 #include "interpreter/printing/printer.h"
+#include "platform/owned_handle.h"
 #include "platform/process.h"
 
 #include <cerrno>
@@ -48,19 +49,6 @@ int createSpoolFile(std::string* error) {
 }
 
 namespace {
-
-// The job's spool file, closed when done with.
-struct SpoolFile {
-    explicit SpoolFile(int descriptor) : fd(descriptor) {}
-    ~SpoolFile() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    SpoolFile(const SpoolFile&) = delete;
-    SpoolFile& operator=(const SpoolFile&) = delete;
-    int fd;
-};
 
 // Pages as the spooler's text printing takes them: lines ended by "\n",
 // pages separated by form feeds, written to the job's spool file.
@@ -185,28 +173,30 @@ std::optional<std::string> spool(int fd, const std::string& title, const PageLay
     if (destination.unreachable) {
         return "the print service cannot be reached (CUPS at " + *destination.unreachable + ")";
     }
-    int messages[2];
-    if (::pipe2(messages, O_CLOEXEC) != 0) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
         return std::string(std::strerror(errno));
     }
+    platform::UniqueFd messages(ends[0]);
+    platform::UniqueFd messagesWritten(ends[1]);
     platform::ProcessOptions options;
     options.output = "/dev/null";
-    options.descriptors = {{fd, STDIN_FILENO}, {messages[1], STDERR_FILENO}};
+    options.descriptors = {{fd, STDIN_FILENO}, {messagesWritten.get(), STDERR_FILENO}};
     std::vector<std::string> argv = {*lp, "-s", "-t", title, "-o", "document-format=text/plain"};
     for (std::string& option : spoolerOptions(layout)) {
         argv.push_back(std::move(option));
     }
     argv.push_back("--");
     platform::StartedProcess started = platform::startProcess(argv, options);
-    ::close(messages[1]);
+    // Only lp holds the writing end now: reading ends when lp does.
+    messagesWritten.reset();
     if (started.error) {
-        ::close(messages[0]);
         return "cannot run lp: " + *started.error;
     }
     std::string said;
     char buffer[4096];
     while (true) {
-        ssize_t got = ::read(messages[0], buffer, sizeof buffer);
+        ssize_t got = ::read(messages.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -215,7 +205,7 @@ std::optional<std::string> spool(int fd, const std::string& title, const PageLay
         }
         said.append(buffer, static_cast<std::size_t>(got));
     }
-    ::close(messages[0]);
+    messages.reset();
     int status = platform::waitForProcess(started.id);
     if (status == 0) {
         if (destination.paused && notice) {
@@ -242,24 +232,24 @@ std::optional<std::string> printThroughSpooler(int fd, const std::string& title,
     }
     PageLayout layout = pageLayoutFor(*longest);
     std::string error;
-    SpoolFile pages(createSpoolFile(&error));
-    if (pages.fd < 0) {
+    platform::UniqueFd pages(createSpoolFile(&error));
+    if (!pages.valid()) {
         return error;
     }
-    SpoolPages sink(pages.fd);
+    SpoolPages sink(pages.get());
     std::optional<std::string> problem =
         paginate(text, title, layout, printedAtText(formats), sink);
     // A failed write says more than the end of the job it caused.
     if (std::optional<std::string> unwritten = sink.finish()) {
         problem = unwritten;
     }
-    if (!problem && ::lseek(pages.fd, 0, SEEK_SET) < 0) {
+    if (!problem && ::lseek(pages.get(), 0, SEEK_SET) < 0) {
         problem = std::strerror(errno);
     }
     if (problem) {
         return problem;
     }
-    return spool(pages.fd, title, layout, notice);
+    return spool(pages.get(), title, layout, notice);
 }
 
 } // namespace sorvane::cmd
