@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <windows.h>
+#include <winspool.h>
 
 namespace sorvane::platform {
 
@@ -28,6 +29,35 @@ struct FindHandleTraits {
     static void close(Handle handle) { FindClose(handle); }
 };
 using UniqueFindHandle = Owned<FindHandleTraits>;
+
+// A printer of OpenPrinterW, closed by ClosePrinter.
+struct PrinterTraits {
+    using Handle = HANDLE;
+    static Handle none() { return nullptr; }
+    static bool valid(Handle handle) { return handle != nullptr; }
+    static void close(Handle handle) { ClosePrinter(handle); }
+};
+using UniquePrinter = Owned<PrinterTraits>;
+
+// A device context of CreateDCW, deleted by DeleteDC.
+struct DcTraits {
+    using Handle = HDC;
+    static Handle none() { return nullptr; }
+    static bool valid(Handle handle) { return handle != nullptr; }
+    static void close(Handle handle) { DeleteDC(handle); }
+};
+using UniqueDc = Owned<DcTraits>;
+
+// A graphics object made for the caller (a font, a pen, a brush), deleted
+// by DeleteObject.
+template <class Object>
+struct GdiObjectTraits {
+    using Handle = Object;
+    static Handle none() { return nullptr; }
+    static bool valid(Handle handle) { return handle != nullptr; }
+    static void close(Handle handle) { DeleteObject(handle); }
+};
+using UniqueFont = Owned<GdiObjectTraits<HFONT>>;
 
 // Memory the system allocated for the caller with LocalAlloc
 // (FormatMessage's buffer, CommandLineToArgvW's list).

@@ -1,14 +1,13 @@
 #include "interpreter/files/file_access.h"
 #include "interpreter/printing/printer.h"
 #include "platform/unicode.h"
+#include "platform/windows_handle.h"
 #include "platform/windows_text.h"
 
 #include <algorithm>
 #include <ctime>
 #include <fcntl.h>
 #include <io.h>
-#include <memory>
-#include <type_traits>
 #include <vector>
 #include <wingdi.h>
 #include <winspool.h>
@@ -28,22 +27,25 @@ int createSpoolFile(std::string* error) {
         return -1;
     }
     // Gone when closed, whatever happens to the run.
-    HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    platform::UniqueHandle file(
+        CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (!file.valid()) {
         if (error) {
             *error = lastErrorText();
         }
         DeleteFileW(name);
         return -1;
     }
-    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDWR | _O_BINARY);
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDWR | _O_BINARY);
     if (fd < 0) {
-        CloseHandle(file);
         if (error) {
             *error = "no descriptor left for the print job";
         }
+        return -1;
     }
+    // The descriptor owns the handle from here on.
+    file.release();
     return fd;
 }
 
@@ -92,19 +94,6 @@ private:
     std::string held_;
 };
 
-struct PrinterCloser {
-    void operator()(HANDLE printer) const { ClosePrinter(printer); }
-};
-using Printer = std::unique_ptr<void, PrinterCloser>;
-struct DcDeleter {
-    void operator()(HDC dc) const { DeleteDC(dc); }
-};
-using DeviceContext = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
-struct FontDeleter {
-    void operator()(HFONT font) const { DeleteObject(font); }
-};
-using Font = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
-
 // The printer's own settings with the page turned as the layout asks.
 std::optional<std::vector<BYTE>> deviceModeFor(std::wstring& name, const PageLayout& layout,
                                                std::string& problem) {
@@ -113,7 +102,7 @@ std::optional<std::vector<BYTE>> deviceModeFor(std::wstring& name, const PageLay
         problem = "cannot open the printer " + platform::win::narrow(name) + ": " + lastErrorText();
         return std::nullopt;
     }
-    Printer printer(opened);
+    platform::UniquePrinter printer(opened);
     LONG size = DocumentPropertiesW(nullptr, opened, name.data(), nullptr, nullptr, 0);
     if (size <= 0) {
         problem = "cannot read the settings of the printer " + platform::win::narrow(name) + ": " +
@@ -156,7 +145,7 @@ public:
             problem_ = "the printer took only part of the job: " + lastErrorText();
             return false;
         }
-        if (font_) {
+        if (font_.valid()) {
             SelectObject(dc_, font_.get());
         }
         SetBkMode(dc_, TRANSPARENT);
@@ -197,7 +186,7 @@ public:
 
 private:
     HDC dc_;
-    Font font_;
+    platform::UniqueFont font_;
     int left_ = 0;
     int top_ = 0;
     int cell_ = 1;
@@ -235,9 +224,9 @@ std::optional<std::string> printThroughSpooler(int fd, const std::string& title,
     if (!mode) {
         return problem;
     }
-    DeviceContext dc(CreateDCW(L"WINSPOOL", printerName.c_str(), nullptr,
-                               reinterpret_cast<DEVMODEW*>(mode->data())));
-    if (!dc) {
+    platform::UniqueDc dc(CreateDCW(L"WINSPOOL", printerName.c_str(), nullptr,
+                                    reinterpret_cast<DEVMODEW*>(mode->data())));
+    if (!dc.valid()) {
         return "cannot open the printer " + platform::win::narrow(printerName) + ": " +
                lastErrorText();
     }
