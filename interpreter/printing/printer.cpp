@@ -273,23 +273,23 @@ std::size_t longestLine(std::string_view text) {
     return longestLine(source).value_or(0);
 }
 
-std::optional<std::string> paginate(PrintedText& text, const std::string& title,
-                                    const PageLayout& layout, const std::string& printedAt,
-                                    PageSink& sink) {
-    const std::size_t columns = std::max<std::size_t>(columnsOf(layout), 20);
-    // First the printed lines are counted, for the number of pages.
-    std::size_t bodyLines = 0;
-    LineWrapper counter(columns, kContinuationIndent, [&bodyLines](std::string_view) {
-        ++bodyLines;
+namespace {
+
+// Counts the lines the text prints as, wrapped at the columns.
+std::optional<std::string> countPrintedLines(PrintedText& text, std::size_t columns,
+                                             std::size_t& lines) {
+    LineWrapper counter(columns, kContinuationIndent, [&lines](std::string_view) {
+        ++lines;
         return true;
     });
-    if (auto problem = feedAll(text, counter)) {
-        return problem;
-    }
-    // The header: the title with the page number at the right of its last
-    // line (or on a line of its own where it does not fit), the time of
-    // printing, a blank line. A title wider than the page goes on in the
-    // next lines, not indented.
+    return feedAll(text, counter);
+}
+
+// The header: the title with the page number at the right of its last
+// line (or on a line of its own where it does not fit), the time of
+// printing, a blank line. A title wider than the page goes on in the
+// next lines, not indented.
+std::vector<std::string> titleLinesOf(const std::string& title, std::size_t columns) {
     std::vector<std::string> titleLines;
     LineWrapper titleWrapper(columns, 0, [&titleLines](std::string_view line) {
         titleLines.emplace_back(line);
@@ -300,6 +300,38 @@ std::optional<std::string> paginate(PrintedText& text, const std::string& title,
     if (titleLines.empty()) {
         titleLines.emplace_back();
     }
+    return titleLines;
+}
+
+// Writes one page's header with its page number.
+bool writeHeader(PageSink& sink, const std::vector<std::string>& titleLines, bool numberBesideTitle,
+                 std::size_t columns, const std::string& number, const std::string& printedAt) {
+    for (std::size_t i = 0; i + 1 < titleLines.size(); ++i) {
+        if (!sink.line(titleLines[i])) {
+            return false;
+        }
+    }
+    const std::string& last = titleLines.back();
+    std::size_t used = longestLine(last);
+    bool ok =
+        numberBesideTitle
+            ? sink.line(last + std::string(columns - used - number.size(), ' ') + number)
+            : sink.line(last) && sink.line(std::string(columns - number.size(), ' ') + number);
+    return ok && sink.line("Printed " + printedAt) && sink.line("");
+}
+
+} // namespace
+
+std::optional<std::string> paginate(PrintedText& text, const std::string& title,
+                                    const PageLayout& layout, const std::string& printedAt,
+                                    PageSink& sink) {
+    const std::size_t columns = std::max<std::size_t>(columnsOf(layout), 20);
+    // First the printed lines are counted, for the number of pages.
+    std::size_t bodyLines = 0;
+    if (auto problem = countPrintedLines(text, columns, bodyLines)) {
+        return problem;
+    }
+    const std::vector<std::string> titleLines = titleLinesOf(title, columns);
     auto cells = [](std::string_view line) { return longestLine(line); };
     const std::string widestNumber =
         "Page " + std::to_string(bodyLines + 1) + " of " + std::to_string(bodyLines + 1);
@@ -320,18 +352,7 @@ std::optional<std::string> paginate(PrintedText& text, const std::string& title,
             return false;
         }
         std::string number = "Page " + std::to_string(page) + " of " + std::to_string(pages);
-        for (std::size_t i = 0; i + 1 < titleLines.size(); ++i) {
-            if (!sink.line(titleLines[i])) {
-                return false;
-            }
-        }
-        const std::string& last = titleLines.back();
-        std::size_t used = cells(last);
-        bool ok =
-            numberBesideTitle
-                ? sink.line(last + std::string(columns - used - number.size(), ' ') + number)
-                : sink.line(last) && sink.line(std::string(columns - number.size(), ' ') + number);
-        return ok && sink.line("Printed " + printedAt) && sink.line("");
+        return writeHeader(sink, titleLines, numberBesideTitle, columns, number, printedAt);
     };
     LineWrapper body(columns, kContinuationIndent, [&](std::string_view line) {
         if (!pageOpen && !startPage()) {
