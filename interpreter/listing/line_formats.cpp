@@ -28,6 +28,41 @@ std::size_t displayWidth(std::string_view text) {
     return width;
 }
 
+// The tag that stands in the size column for what is not a file, or null
+// for a file.
+const char* kindTag(Kind kind) {
+    switch (kind) {
+    case Kind::Directory:
+        return "<DIR>";
+    case Kind::LinkToDirectory:
+        return "<SYMLINKD>";
+    case Kind::Link:
+        return "<SYMLINK>";
+    case Kind::Fifo:
+        return "<FIFO>";
+    case Kind::Socket:
+        return "<SOCKET>";
+    case Kind::CharDevice:
+        return "<CHARDEV>";
+    case Kind::BlockDevice:
+        return "<BLOCKDEV>";
+    case Kind::Other:
+        return "<OTHER>";
+    case Kind::File:
+        break;
+    }
+    return nullptr;
+}
+
+// The attribute letters of the verbose format, "-" for each one unset.
+void appendAttributes(std::string& line, unsigned a) {
+    line += (a & kDirectory) ? 'D' : '-';
+    line += (a & kReadOnly) ? 'R' : '-';
+    line += (a & kHidden) ? 'H' : '-';
+    line += (a & kSystem) ? 'S' : '-';
+    line += (a & kArchive) ? 'A' : '-';
+}
+
 } // namespace
 
 LineWriter::LineWriter(const DirOptions& options, const LocaleFormats& formats, Output& out)
@@ -100,35 +135,7 @@ void LineWriter::writeEntry(const std::string& folder, const Entries& entries, c
         return;
     }
     line += times_.dateAndTime(static_cast<std::time_t>(entry.changed().seconds));
-    const char* tag = nullptr;
-    switch (entry.kind) {
-    case Kind::Directory:
-        tag = "<DIR>";
-        break;
-    case Kind::LinkToDirectory:
-        tag = "<SYMLINKD>";
-        break;
-    case Kind::Link:
-        tag = "<SYMLINK>";
-        break;
-    case Kind::Fifo:
-        tag = "<FIFO>";
-        break;
-    case Kind::Socket:
-        tag = "<SOCKET>";
-        break;
-    case Kind::CharDevice:
-        tag = "<CHARDEV>";
-        break;
-    case Kind::BlockDevice:
-        tag = "<BLOCKDEV>";
-        break;
-    case Kind::Other:
-        tag = "<OTHER>";
-        break;
-    case Kind::File:
-        break;
-    }
+    const char* tag = kindTag(entry.kind);
     // An 18-character column: the size flush right, or the tag after four
     // blanks.
     if (tag) {
@@ -147,12 +154,7 @@ void LineWriter::writeEntry(const std::string& folder, const Entries& entries, c
         line += ' ';
         line += times_.date(static_cast<std::time_t>(entry.accessed().seconds));
         line += "  ";
-        const unsigned a = entry.attributes;
-        line += (a & kDirectory) ? 'D' : '-';
-        line += (a & kReadOnly) ? 'R' : '-';
-        line += (a & kHidden) ? 'H' : '-';
-        line += (a & kSystem) ? 'S' : '-';
-        line += (a & kArchive) ? 'A' : '-';
+        appendAttributes(line, entry.attributes);
         line += "  ";
         line += shownFolder(folder);
         appendName(line, entries, entry);
