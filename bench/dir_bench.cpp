@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sched.h>
 #include <string>
 #include <sys/resource.h>
@@ -342,8 +343,8 @@ struct Goal {
     bool memory = false;
 };
 
-int main(int argc, char** argv) {
-    Options options;
+// What the command line asks for, or the exit code where it asks for no run.
+std::optional<int> parseArguments(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--rounds" && i + 1 < argc) {
@@ -370,156 +371,189 @@ int main(int argc, char** argv) {
     if (options.interpreters.empty()) {
         options.interpreters.push_back(SORVANE_CMD_PATH);
     }
-    const int rounds = options.rounds;
-    const std::string base = temporaryFolder();
-    std::string& tree = options.tree;
-    if (tree.empty()) {
-        tree = base + "/sorvane-bench-tree";
-        buildTree(tree, 20, 99, 100);
-    }
-    const std::string small = base + "/sorvane-bench-small";
-    buildFolder(small, 60);
-    const std::string empty = base + "/sorvane-bench-empty";
-    ::mkdir(empty.c_str(), 0755);
-    const std::string folder = base + "/sorvane-bench-folder";
-    if (wants(options, "folder")) {
-        buildFolder(folder, 300000);
-    }
-    const std::string work = base + "/sorvane-bench-work";
-    ::mkdir(work.c_str(), 0755);
+    return std::nullopt;
+}
+
+// The listing an interpreter writes for one of the benchmark's scripts.
+std::string ourOut(const std::string& scriptPath) {
+    return scriptPath.substr(0, scriptPath.size() - 4) + ".txt";
+}
+
+// The folders and scripts of a run, and the figures it gathers.
+struct Bench {
+    Options options;
+    std::string base;
+    std::string small;
+    std::string empty;
+    std::string folder;
+    std::string work;
+    std::string treeScript;
+    std::string smallScript;
+    std::string emptyScript;
+    std::string folderScript;
+    unsigned processors = 0;
+    std::vector<Goal> goals;
+    const std::string dirS = "dir /S /V /L";
+
     // Each script writes a listing of its own, so that its size can be told.
-    auto script = [&](const std::string& name, const std::string& line) {
+    std::string script(const std::string& name, const std::string& line) const {
         const std::string path = work + "/" + name + ".bat";
         if (!writeScript(path, line + "  > \"" + work + "/" + name + ".txt\"")) {
             std::exit(1);
         }
         return path;
-    };
-    auto ourOut = [&](const std::string& scriptPath) {
-        return scriptPath.substr(0, scriptPath.size() - 4) + ".txt";
-    };
-    const std::string treeScript = script("tree", "dir \"" + tree + "\" /O:GN    /S /V /L");
-    const std::string smallScript = script("small", "dir \"" + small + "\" /O:G  /V /L");
-    const std::string emptyScript = script("empty", "dir \"" + empty + "\" /O:G  /V /L");
-    const std::string folderScript = script("folder", "dir \"" + folder + "\" /O:GN  /V /L");
-    const unsigned processors = processorsAvailable();
+    }
+};
+
+// Builds the folders and writes the scripts the cases list.
+void prepare(Bench& b) {
+    b.base = temporaryFolder();
+    std::string& tree = b.options.tree;
+    if (tree.empty()) {
+        tree = b.base + "/sorvane-bench-tree";
+        buildTree(tree, 20, 99, 100);
+    }
+    b.small = b.base + "/sorvane-bench-small";
+    buildFolder(b.small, 60);
+    b.empty = b.base + "/sorvane-bench-empty";
+    ::mkdir(b.empty.c_str(), 0755);
+    b.folder = b.base + "/sorvane-bench-folder";
+    if (wants(b.options, "folder")) {
+        buildFolder(b.folder, 300000);
+    }
+    b.work = b.base + "/sorvane-bench-work";
+    ::mkdir(b.work.c_str(), 0755);
+    b.treeScript = b.script("tree", "dir \"" + tree + "\" /O:GN    /S /V /L");
+    b.smallScript = b.script("small", "dir \"" + b.small + "\" /O:G  /V /L");
+    b.emptyScript = b.script("empty", "dir \"" + b.empty + "\" /O:G  /V /L");
+    b.folderScript = b.script("folder", "dir \"" + b.folder + "\" /O:GN  /V /L");
+}
+
+void printSetting(const Bench& b) {
     const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
-    std::printf("Processors: %u available to this process (%ld online)\n", processors, online);
-    for (std::size_t i = 0; i < options.interpreters.size(); ++i) {
-        std::printf("Interpreter #%zu: %s\n", i + 1, options.interpreters[i].c_str());
+    std::printf("Processors: %u available to this process (%ld online)\n", b.processors, online);
+    for (std::size_t i = 0; i < b.options.interpreters.size(); ++i) {
+        std::printf("Interpreter #%zu: %s\n", i + 1, b.options.interpreters[i].c_str());
     }
-    std::printf("Rounds: %d each, alternating, after one warm-up run each\n", rounds);
+    std::printf("Rounds: %d each, alternating, after one warm-up run each\n", b.options.rounds);
+}
 
-    std::vector<Goal> goals;
-    const std::string dirS = "dir /S /V /L";
-    if (wants(options, "tree")) {
-        std::vector<Contender> c;
-        addOurs(options, c, dirS, treeScript, ourOut(treeScript));
-        addFinders(c, tree, work);
-        c.push_back({"ls -laR", {"ls", "-laR", tree}, work + "/ls.txt"});
-        if (!runCase(("The tree " + tree + ":").c_str(), c, rounds, true)) {
-            return 1;
-        }
-        const double t = median(c[0].times);
-        goals.push_back({"tree: dir /S /V /L vs find -printf",
-                         t / medianOf(c, c[options.interpreters.size()].name), "<= 0.60x"});
-        if (const Contender* bfs = named(c, "bfs -printf '%s %T@ %p\\n'")) {
-            goals.push_back({"tree: dir /S /V /L vs bfs -printf", t / median(bfs->times), ""});
-        }
-        goals.push_back({"tree: dir /S /V /L vs ls -laR", t / medianOf(c, "ls -laR"), "<= 0.30x"});
-        goals.push_back({"tree: peak memory", c[0].peakKiB / 1024.0, "", true});
+bool treeCase(Bench& b) {
+    const Options& options = b.options;
+    const std::string& tree = options.tree;
+    std::vector<Contender> c;
+    addOurs(options, c, b.dirS, b.treeScript, ourOut(b.treeScript));
+    addFinders(c, tree, b.work);
+    c.push_back({"ls -laR", {"ls", "-laR", tree}, b.work + "/ls.txt"});
+    if (!runCase(("The tree " + tree + ":").c_str(), c, options.rounds, true)) {
+        return false;
     }
-    if (wants(options, "threads")) {
-        std::vector<Contender> c;
-        addOurs(options, c, dirS + ", 1 thread", treeScript, ourOut(treeScript),
-                {"SORVANE_CMD_THREADS=1"});
-        addOurs(options, c, dirS + ", 2 threads", treeScript, ourOut(treeScript),
-                {"SORVANE_CMD_THREADS=2"});
-        if (!runCase("The tree with one thread and with two:", c, rounds, false)) {
-            return 1;
-        }
-        goals.push_back({"tree: 2 threads vs 1 thread",
-                         median(c[options.interpreters.size()].times) / median(c[0].times),
-                         "<= 0.60x"});
+    const double t = median(c[0].times);
+    b.goals.push_back({"tree: dir /S /V /L vs find -printf",
+                       t / medianOf(c, c[options.interpreters.size()].name), "<= 0.60x"});
+    if (const Contender* bfs = named(c, "bfs -printf '%s %T@ %p\\n'")) {
+        b.goals.push_back({"tree: dir /S /V /L vs bfs -printf", t / median(bfs->times), ""});
     }
-    if (wants(options, "folder")) {
-        std::vector<Contender> c;
-        addOurs(options, c, "dir /V /L", folderScript, ourOut(folderScript));
-        addFinders(c, folder, work);
-        c.push_back({"ls -la", {"ls", "-la", folder}, work + "/ls-folder.txt"});
-        if (!runCase("One folder of 300,000 files:", c, std::max(3, rounds / 2 + 1), true)) {
-            return 1;
-        }
-        const double t = median(c[0].times);
-        goals.push_back({"300,000 files: dir /V /L vs find -printf",
-                         t / median(c[options.interpreters.size()].times),
-                         processors >= 8 ? "<= 0.60x" : "<= 1.00x"});
-        if (const Contender* bfs = named(c, "bfs -printf '%s %T@ %p\\n'")) {
-            goals.push_back(
-                {"300,000 files: dir /V /L vs bfs -printf", t / median(bfs->times), ""});
-        }
-        goals.push_back({"300,000 files: dir /V /L vs ls -la", t / medianOf(c, "ls -la"), ""});
-        goals.push_back({"300,000 files: peak memory", c[0].peakKiB / 1024.0, "<= 40 MiB", true});
-    }
-    if (wants(options, "small")) {
-        std::vector<Contender> c;
-        addOurs(options, c, "dir /V /L (60 files)", smallScript, ourOut(smallScript));
-        c.push_back({"ls -la (60 files)", {"ls", "-la", small}, work + "/ls-small.txt"});
-        addOurs(options, c, "dir /V /L (empty)", emptyScript, ourOut(emptyScript));
-        c.push_back({"ls -la (empty)", {"ls", "-la", empty}, work + "/ls-empty.txt"});
-        if (!runCase("A folder of 60 files, and an empty one:", c, rounds * 5, false)) {
-            return 1;
-        }
-        const std::size_t n = options.interpreters.size();
-        goals.push_back(
-            {"60 files: dir /V /L vs ls -la", median(c[0].times) / median(c[n].times), "<= 1.20x"});
-        goals.push_back({"empty folder: dir /V /L vs ls -la",
-                         median(c[n + 1].times) / median(c[2 * n + 1].times), ""});
-        goals.push_back({"60 files: peak memory", c[0].peakKiB / 1024.0, "< 6 MiB", true});
-    }
-    if (wants(options, "fuse")) {
-        const std::string mount = work + "/fuse";
-        ::mkdir(mount.c_str(), 0755);
-        const std::string unmount = haveProgram("fusermount3") ? "fusermount3" : "fusermount";
-        if (!haveProgram("bindfs") || !haveProgram(unmount)) {
-            std::printf("\nThe tree through FUSE: skipped (bindfs and fusermount are needed)\n");
-        } else if (run({"bindfs", "--no-allow-other", tree, mount}, "/dev/null").status != 0) {
-            std::printf("\nThe tree through FUSE: skipped (bindfs could not mount it)\n");
-        } else {
-            const std::string fuseScript =
-                script("fuse", "dir \"" + mount + "\" /O:GN    /S /V /L");
-            std::vector<Contender> c;
-            addOurs(options, c, dirS + ", default", fuseScript, ourOut(fuseScript));
-            const std::vector<std::string> counts = {"1", "2", "4", "8", "12", "24", "48"};
-            for (const std::string& threads : counts) {
-                addOurs(options, c, dirS + ", " + threads + " threads", fuseScript,
-                        ourOut(fuseScript), {"SORVANE_CMD_THREADS=" + threads});
-            }
-            addFinders(c, mount, work);
-            const bool ran = runCase(("The tree through bindfs at " + mount + ":").c_str(), c,
-                                     std::max(3, rounds / 2), false);
-            run({unmount, "-u", mount}, "/dev/null");
-            if (!ran) {
-                return 1;
-            }
-            goals.push_back({"FUSE tree: dir /S /V /L vs find -printf",
-                             median(c[0].times) /
-                                 median(c[(counts.size() + 1) * options.interpreters.size()].times),
-                             ""});
-        }
-    }
-    long hugePeak = -1;
-    double hugeSeconds = 0;
-    if (options.hugeTree) {
-        const std::string huge = base + "/sorvane-bench-huge";
-        buildTree(huge, 100, 199, 100);
-        const std::string hugeScript = script("huge", "dir \"" + huge + "\" /O:GN    /S /V /L");
-        hugePeak =
-            peakOfListing(options.interpreters[0], hugeScript, ourOut(hugeScript), &hugeSeconds);
-    }
+    b.goals.push_back({"tree: dir /S /V /L vs ls -laR", t / medianOf(c, "ls -laR"), "<= 0.30x"});
+    b.goals.push_back({"tree: peak memory", c[0].peakKiB / 1024.0, "", true});
+    return true;
+}
 
-    std::printf("\nOn %u processors%52s %10s\n", processors, "measured", "goal");
-    for (const Goal& g : goals) {
+bool threadsCase(Bench& b) {
+    const Options& options = b.options;
+    std::vector<Contender> c;
+    addOurs(options, c, b.dirS + ", 1 thread", b.treeScript, ourOut(b.treeScript),
+            {"SORVANE_CMD_THREADS=1"});
+    addOurs(options, c, b.dirS + ", 2 threads", b.treeScript, ourOut(b.treeScript),
+            {"SORVANE_CMD_THREADS=2"});
+    if (!runCase("The tree with one thread and with two:", c, options.rounds, false)) {
+        return false;
+    }
+    b.goals.push_back({"tree: 2 threads vs 1 thread",
+                       median(c[options.interpreters.size()].times) / median(c[0].times),
+                       "<= 0.60x"});
+    return true;
+}
+
+bool folderCase(Bench& b) {
+    const Options& options = b.options;
+    std::vector<Contender> c;
+    addOurs(options, c, "dir /V /L", b.folderScript, ourOut(b.folderScript));
+    addFinders(c, b.folder, b.work);
+    c.push_back({"ls -la", {"ls", "-la", b.folder}, b.work + "/ls-folder.txt"});
+    if (!runCase("One folder of 300,000 files:", c, std::max(3, options.rounds / 2 + 1), true)) {
+        return false;
+    }
+    const double t = median(c[0].times);
+    b.goals.push_back({"300,000 files: dir /V /L vs find -printf",
+                       t / median(c[options.interpreters.size()].times),
+                       b.processors >= 8 ? "<= 0.60x" : "<= 1.00x"});
+    if (const Contender* bfs = named(c, "bfs -printf '%s %T@ %p\\n'")) {
+        b.goals.push_back({"300,000 files: dir /V /L vs bfs -printf", t / median(bfs->times), ""});
+    }
+    b.goals.push_back({"300,000 files: dir /V /L vs ls -la", t / medianOf(c, "ls -la"), ""});
+    b.goals.push_back({"300,000 files: peak memory", c[0].peakKiB / 1024.0, "<= 40 MiB", true});
+    return true;
+}
+
+bool smallCase(Bench& b) {
+    const Options& options = b.options;
+    std::vector<Contender> c;
+    addOurs(options, c, "dir /V /L (60 files)", b.smallScript, ourOut(b.smallScript));
+    c.push_back({"ls -la (60 files)", {"ls", "-la", b.small}, b.work + "/ls-small.txt"});
+    addOurs(options, c, "dir /V /L (empty)", b.emptyScript, ourOut(b.emptyScript));
+    c.push_back({"ls -la (empty)", {"ls", "-la", b.empty}, b.work + "/ls-empty.txt"});
+    if (!runCase("A folder of 60 files, and an empty one:", c, options.rounds * 5, false)) {
+        return false;
+    }
+    const std::size_t n = options.interpreters.size();
+    b.goals.push_back(
+        {"60 files: dir /V /L vs ls -la", median(c[0].times) / median(c[n].times), "<= 1.20x"});
+    b.goals.push_back({"empty folder: dir /V /L vs ls -la",
+                       median(c[n + 1].times) / median(c[2 * n + 1].times), ""});
+    b.goals.push_back({"60 files: peak memory", c[0].peakKiB / 1024.0, "< 6 MiB", true});
+    return true;
+}
+
+bool fuseCase(Bench& b) {
+    const Options& options = b.options;
+    const std::string& tree = options.tree;
+    const std::string mount = b.work + "/fuse";
+    ::mkdir(mount.c_str(), 0755);
+    const std::string unmount = haveProgram("fusermount3") ? "fusermount3" : "fusermount";
+    if (!haveProgram("bindfs") || !haveProgram(unmount)) {
+        std::printf("\nThe tree through FUSE: skipped (bindfs and fusermount are needed)\n");
+        return true;
+    }
+    if (run({"bindfs", "--no-allow-other", tree, mount}, "/dev/null").status != 0) {
+        std::printf("\nThe tree through FUSE: skipped (bindfs could not mount it)\n");
+        return true;
+    }
+    const std::string fuseScript = b.script("fuse", "dir \"" + mount + "\" /O:GN    /S /V /L");
+    std::vector<Contender> c;
+    addOurs(options, c, b.dirS + ", default", fuseScript, ourOut(fuseScript));
+    const std::vector<std::string> counts = {"1", "2", "4", "8", "12", "24", "48"};
+    for (const std::string& threads : counts) {
+        addOurs(options, c, b.dirS + ", " + threads + " threads", fuseScript, ourOut(fuseScript),
+                {"SORVANE_CMD_THREADS=" + threads});
+    }
+    addFinders(c, mount, b.work);
+    const bool ran = runCase(("The tree through bindfs at " + mount + ":").c_str(), c,
+                             std::max(3, options.rounds / 2), false);
+    run({unmount, "-u", mount}, "/dev/null");
+    if (!ran) {
+        return false;
+    }
+    b.goals.push_back(
+        {"FUSE tree: dir /S /V /L vs find -printf",
+         median(c[0].times) / median(c[(counts.size() + 1) * options.interpreters.size()].times),
+         ""});
+    return true;
+}
+
+void printFigures(const Bench& b, long hugePeak, double hugeSeconds) {
+    std::printf("\nOn %u processors%52s %10s\n", b.processors, "measured", "goal");
+    for (const Goal& g : b.goals) {
         if (g.memory) {
             std::printf("%-60s %6.1f MiB %10s\n", g.what.c_str(), g.measured, g.goal.c_str());
         } else {
@@ -531,5 +565,40 @@ int main(int argc, char** argv) {
                     "2,000,000 files in 20,000 folders: peak memory", hugePeak / 1024.0, "< 32 MiB",
                     hugeSeconds);
     }
+}
+
+int main(int argc, char** argv) {
+    Bench b;
+    if (std::optional<int> code = parseArguments(argc, argv, b.options)) {
+        return *code;
+    }
+    prepare(b);
+    b.processors = processorsAvailable();
+    printSetting(b);
+    if (wants(b.options, "tree") && !treeCase(b)) {
+        return 1;
+    }
+    if (wants(b.options, "threads") && !threadsCase(b)) {
+        return 1;
+    }
+    if (wants(b.options, "folder") && !folderCase(b)) {
+        return 1;
+    }
+    if (wants(b.options, "small") && !smallCase(b)) {
+        return 1;
+    }
+    if (wants(b.options, "fuse") && !fuseCase(b)) {
+        return 1;
+    }
+    long hugePeak = -1;
+    double hugeSeconds = 0;
+    if (b.options.hugeTree) {
+        const std::string huge = b.base + "/sorvane-bench-huge";
+        buildTree(huge, 100, 199, 100);
+        const std::string hugeScript = b.script("huge", "dir \"" + huge + "\" /O:GN    /S /V /L");
+        hugePeak =
+            peakOfListing(b.options.interpreters[0], hugeScript, ourOut(hugeScript), &hugeSeconds);
+    }
+    printFigures(b, hugePeak, hugeSeconds);
     return 0;
 }
