@@ -46,4 +46,10 @@ std::optional<std::vector<std::string>> ordinaryUserPrefix();
 // The same with a deadline in seconds, as runScriptWithin.
 RunResult runCommandWithin(const std::vector<std::string>& argv, double seconds);
 
+#ifdef _WIN32
+// Whole files named by UTF-8 texts.
+std::string readUtf8(const std::string& path);
+void writeUtf8(const std::string& path, const std::string& bytes);
+#endif
+
 } // namespace sorvane::cmd::testing

@@ -150,4 +150,12 @@ std::optional<std::vector<std::string>> ordinaryUserPrefix() {
     return std::vector<std::string>{};
 }
 
+std::string readUtf8(const std::string& path) {
+    return test::readFile(std::filesystem::path(platform::win::widen(path)));
+}
+
+void writeUtf8(const std::string& path, const std::string& bytes) {
+    test::writeFile(std::filesystem::path(platform::win::widen(path)), bytes);
+}
+
 } // namespace sorvane::cmd::testing

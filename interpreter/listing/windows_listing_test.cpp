@@ -19,20 +19,14 @@
 namespace sorvane::cmd {
 namespace {
 
-// Files named by UTF-8 texts.
-std::string readUtf8(const std::string& path) {
-    return test::readFile(std::filesystem::path(platform::win::widen(path)));
-}
-void writeUtf8(const std::string& path, const std::string& bytes) {
-    test::writeFile(std::filesystem::path(platform::win::widen(path)), bytes);
-}
-
 using platform::win::widen;
 using test::TempDir;
 using testing::normalise;
+using testing::readUtf8;
 using testing::RunResult;
 using testing::runTable;
 using testing::ScriptCase;
+using testing::writeUtf8;
 
 // A FILETIME of a UTC date and time.
 FILETIME utc(int year, int month, int day, int hour, int minute, int second = 0) {

@@ -27,21 +27,15 @@
 namespace sorvane::cmd {
 namespace {
 
-// Files named by UTF-8 texts.
-std::string readUtf8(const std::string& path) {
-    return test::readFile(std::filesystem::path(platform::win::widen(path)));
-}
-void writeUtf8(const std::string& path, const std::string& bytes) {
-    test::writeFile(std::filesystem::path(platform::win::widen(path)), bytes);
-}
-
 using test::TempDir;
 using testing::CupsQueue;
+using testing::readUtf8;
 using testing::runLinux;
 using testing::RunResult;
 using testing::shellWord;
 using testing::trimmed;
 using testing::unixPath;
+using testing::writeUtf8;
 
 // The test's queues: a raw one whose backend copies each job into a folder,
 // and a cups-pdf one whose settings file names a folder for the PDF files.
