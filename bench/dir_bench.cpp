@@ -382,15 +382,9 @@ std::string ourOut(const std::string& scriptPath) {
 // The folders and scripts of a run, and the figures it gathers.
 struct Bench {
     Options options;
-    std::string base;
-    std::string small;
-    std::string empty;
-    std::string folder;
-    std::string work;
-    std::string treeScript;
-    std::string smallScript;
-    std::string emptyScript;
-    std::string folderScript;
+    // The folders made for the run, and the scripts that list them.
+    std::string base, small, empty, folder, work;
+    std::string treeScript, smallScript, emptyScript, folderScript;
     unsigned processors = 0;
     std::vector<Goal> goals;
     const std::string dirS = "dir /S /V /L";
