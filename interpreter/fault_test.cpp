@@ -53,8 +53,11 @@ public:
         mounted_ = true;
     }
     ~FullFileSystem() {
-        if (mounted_) {
-            testing::runCommand({"umount", path_});
+        // A program the test started may still hold a file there for a
+        // moment; a lazy unmount then detaches the file system at once and
+        // frees it when the last file closes, so no mount outlives the test.
+        if (mounted_ && testing::runCommand({"umount", path_}).exitCode != 0) {
+            testing::runCommand({"umount", "--lazy", path_});
         }
     }
     FullFileSystem(const FullFileSystem&) = delete;

@@ -394,7 +394,11 @@ public:
     }
     ~MountedImage() {
         if (mounted_) {
-            testing::runCommand({"umount", folder_});
+            if (testing::runCommand({"umount", folder_}).exitCode != 0) {
+                // Still busy for a moment: detached now, freed when the
+                // last file closes, so no mount outlives the test.
+                testing::runCommand({"umount", "--lazy", folder_});
+            }
             // A FUSE file system's daemon ends once it is unmounted.
             reapChildren(10);
         }
