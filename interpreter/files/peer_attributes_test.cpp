@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <linux/msdos_fs.h>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -152,6 +153,28 @@ private:
 std::string userName() {
     const passwd* user = ::getpwuid(::getuid());
     return user ? user->pw_name : "nobody";
+}
+
+// One attribute switch and what dir lists of a folder with it.
+struct ListingCase {
+    const char* switches;
+    const char* listing;
+};
+
+// Lists FILES by name with each case's switches: the listing must be the
+// case's, with nothing on standard error where it lists something (an empty
+// one says "File Not Found" there).
+void expectListings(const std::string& files, std::initializer_list<ListingCase> cases) {
+    for (const ListingCase& c : cases) {
+        SCOPED_TRACE(c.switches);
+        TempDir run;
+        RunResult listed =
+            testing::runScript(run, "dir \"" + files + "\" /O:N " + c.switches + "\r\n");
+        if (*c.listing) {
+            EXPECT_EQ(listed.err, "");
+        }
+        EXPECT_EQ(listed.out, c.listing);
+    }
 }
 
 TEST(PeerAttributes, SambaSetsThemThroughSmbclient) {
@@ -329,24 +352,14 @@ TEST(PeerAttributes, WineSetsThemThroughAttrib) {
     // What Wine says the files now are, for reading a failure.
     SCOPED_TRACE("wine attrib:\n" + set.out);
 
-    struct Case {
-        const char* switches;
-        const char* listing;
-    };
-    const Case cases[] = {
-        {"/A:H /B", "both.txt\nhidden.txt\n"},
-        {"/A:S /B", "both.txt\nsystem.txt\n"},
-        // Wine keeps no archive bit: every file is ready for archiving.
-        {"/A:A /B", "both.txt\ncleared.txt\nhidden.txt\nplain.txt\nsystem.txt\n"},
-        {"/A:-A /B", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.switches);
-        TempDir run;
-        RunResult listed =
-            testing::runScript(run, "dir \"" + files + "\" /O:N " + c.switches + "\r\n");
-        EXPECT_EQ(listed.out, c.listing);
-    }
+    expectListings(files,
+                   {
+                       {"/A:H /B", "both.txt\nhidden.txt\n"},
+                       {"/A:S /B", "both.txt\nsystem.txt\n"},
+                       // Wine keeps no archive bit: every file is ready for archiving.
+                       {"/A:A /B", "both.txt\ncleared.txt\nhidden.txt\nplain.txt\nsystem.txt\n"},
+                       {"/A:-A /B", ""},
+                   });
     TempDir run;
     RunResult verbose = testing::runScript(run, "dir \"" + files + "\" /O:N /A:-D /V\r\n");
     for (const char* line : {"--HSA  ", "--H-A  ", "---SA  "}) {
@@ -430,25 +443,13 @@ constexpr DiskFile kDiskFiles[] = {
 
 // What dir lists of those files with each attribute switch.
 void expectWindowsAttributes(const std::string& files) {
-    struct Case {
-        const char* switches;
-        const char* listing;
-    };
-    const Case cases[] = {
-        {"/B", "plain.txt\nreadonly.txt\nunarchived.txt\n"},
-        {"/A:H /B", "both.txt\nhidden.txt\n"},
-        {"/A:S /B", "both.txt\nsystem.txt\n"},
-        {"/A:R /B", "readonly.txt\n"},
-        {"/A:-A /B", "unarchived.txt\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.switches);
-        TempDir run;
-        RunResult listed =
-            testing::runScript(run, "dir \"" + files + "\" /O:N " + c.switches + "\r\n");
-        EXPECT_EQ(listed.err, "");
-        EXPECT_EQ(listed.out, c.listing);
-    }
+    expectListings(files, {
+                              {"/B", "plain.txt\nreadonly.txt\nunarchived.txt\n"},
+                              {"/A:H /B", "both.txt\nhidden.txt\n"},
+                              {"/A:S /B", "both.txt\nsystem.txt\n"},
+                              {"/A:R /B", "readonly.txt\n"},
+                              {"/A:-A /B", "unarchived.txt\n"},
+                          });
 }
 
 TEST(WindowsDisks, AnNtfsDiskThroughNtfs3gKeepsItsAttributes) {
